@@ -1,0 +1,226 @@
+// The front end's one door to the host: presence, named commands, progress channels,
+// the cached native information, operation numbers and cancellable calls.
+//
+// Transport. Before any page script runs, the shell defines `window.__ORVELI_HOST__`
+// (served as host.js by whichever shell carries the page). Every command is one
+// `POST <base>/ipc/<name>`; success is 200 with JSON (or raw bytes), failure is 400
+// with the user-facing sentence as plain text. Progress messages arrive as
+// `{channel, message}` either through an event stream (HTTP shell) or by the shell
+// calling `window.__orveliDispatch` (desktop window).
+
+/** One drive of the native information. */
+export interface Drive {
+  id: string;
+  root: string;
+  label: string;
+  kind: 'removable' | 'fixed' | 'network' | 'cdrom' | 'ram';
+}
+
+/** A path address: a drive letter and the names below its root. */
+export interface Home {
+  drive: string;
+  path: string[];
+}
+
+/** One file or folder as the host reports it. */
+export interface Entry {
+  name: string;
+  isDir: boolean;
+  size: number;
+  mtime: number;
+  hidden: boolean;
+  link?: true;
+}
+
+/** The native information record answered by `fs_info`. */
+export interface Info {
+  platform: string;
+  drives: Drive[];
+  home: Home | null;
+  user: string;
+  sep: string;
+  version: string;
+}
+
+/** What the shell announces about itself before the page's scripts run. */
+export interface HostPresence {
+  /** Base address of the command transport, without a trailing slash ("" for the page's own origin). */
+  base: string;
+  /** Session token of the HTTP shell; absent in the desktop window. */
+  token?: string;
+  /** How progress messages arrive: an event stream, or calls of `__orveliDispatch`. */
+  events: 'stream' | 'script';
+}
+
+declare global {
+  interface Window {
+    __ORVELI_HOST__?: HostPresence;
+    __orveliDispatch?: (packet: { channel: number; message: unknown }) => void;
+  }
+}
+
+/** Options of one `invoke`. */
+export interface InvokeOptions {
+  /** Extra request headers (the chunked write carries its arguments in "x-qz"). */
+  headers?: Record<string, string>;
+  /** A raw request body; when given, the arguments travel in the headers only. */
+  body?: Uint8Array;
+}
+
+const CHANNELS = new Map<number, Channel>();
+let nextChannelId = 1;
+let eventStream: EventSource | null = null;
+
+function host(): HostPresence | undefined {
+  return typeof window === 'undefined' ? undefined : window.__ORVELI_HOST__;
+}
+
+/** True exactly when the shell's command bridge is present in the page. */
+export function isNative(): boolean {
+  return host() !== undefined;
+}
+
+/** Hands one progress packet to its channel; unknown channels are ignored. */
+function dispatch(packet: { channel: number; message: unknown }): void {
+  CHANNELS.get(packet.channel)?.deliver(packet.message);
+}
+
+// Progress delivery is set up lazily, the first time a channel is made, so that a page
+// that never runs a long operation never holds an event stream open.
+function ensureEventDelivery(): void {
+  const presence = host();
+  if (!presence) return;
+  window.__orveliDispatch = dispatch;
+  if (presence.events === 'stream' && eventStream === null && typeof EventSource !== 'undefined') {
+    const query = presence.token ? `?token=${encodeURIComponent(presence.token)}` : '';
+    eventStream = new EventSource(`${presence.base}/ipc-events${query}`);
+    eventStream.onmessage = (event: MessageEvent<string>) => {
+      try {
+        dispatch(JSON.parse(event.data) as { channel: number; message: unknown });
+      } catch {
+        // A malformed packet cannot be routed; the channel simply misses it.
+      }
+    };
+  }
+}
+
+/**
+ * A one-way progress channel from a running command. Pass it as the `progress` argument;
+ * every message the command sends reaches `onmessage`, in the order sent.
+ */
+export class Channel<T = unknown> {
+  readonly id: number;
+  onmessage: ((message: T) => void) | null = null;
+
+  constructor(onmessage?: (message: T) => void) {
+    this.id = nextChannelId++;
+    if (onmessage) this.onmessage = onmessage;
+    ensureEventDelivery();
+    CHANNELS.set(this.id, this as Channel<unknown>);
+  }
+
+  /** Stops delivery to this channel. */
+  close(): void {
+    CHANNELS.delete(this.id);
+  }
+
+  /** @internal called by the dispatcher. */
+  deliver(message: unknown): void {
+    this.onmessage?.(message as T);
+  }
+
+  /** Channels cross the bridge as their number. */
+  toJSON(): number {
+    return this.id;
+  }
+}
+
+/**
+ * Calls a native command. Resolves with its result (JSON, or the raw bytes of a binary
+ * answer) and rejects with the host's failure text as it is.
+ */
+export async function invoke<T = unknown>(
+  name: string,
+  args: Record<string, unknown> = {},
+  options: InvokeOptions = {},
+): Promise<T> {
+  const presence = host();
+  if (!presence) throw new Error('The host is not available');
+  const headers: Record<string, string> = { ...options.headers };
+  if (presence.token) headers['x-orveli-token'] = presence.token;
+  let body: BodyInit;
+  if (options.body) {
+    headers['content-type'] = 'application/octet-stream';
+    body = options.body as Uint8Array<ArrayBuffer>;
+  } else {
+    headers['content-type'] = 'application/json';
+    body = JSON.stringify(args);
+  }
+  let response: Response;
+  try {
+    response = await fetch(`${presence.base}/ipc/${encodeURIComponent(name)}`, { method: 'POST', headers, body });
+  } catch (error) {
+    throw `Cannot reach the host: ${error instanceof Error ? error.message : String(error)}`;
+  }
+  if (!response.ok) {
+    const text = await response.text();
+    throw text || `The host answered with status ${response.status}`;
+  }
+  const type = response.headers.get('content-type') ?? '';
+  if (type.startsWith('application/octet-stream')) {
+    return new Uint8Array(await response.arrayBuffer()) as T;
+  }
+  return (await response.json()) as T;
+}
+
+let infoCache: Info | null = null;
+
+/** Calls `fs_info`, caches the answer and resolves with it; a failure keeps the old cache. */
+export async function loadNativeInfo(): Promise<Info> {
+  const info = await invoke<Info>('fs_info');
+  infoCache = info;
+  return info;
+}
+
+/** The cached native information, or null before the first successful load. */
+export function nativeInfo(): Info | null {
+  return infoCache;
+}
+
+const OP_WRAP = 2_000_000_000;
+let opCounter = Math.floor(Math.random() * 1_000_000);
+
+/** Hands out the next operation number (wrapping at two thousand million). */
+export function newOp(): number {
+  opCounter = (opCounter + 1) % OP_WRAP;
+  return opCounter;
+}
+
+const CANCEL_POLL_MS = 100;
+
+/**
+ * Waits for a running call. While it runs, asks `cancelled` every 100 ms; the first time
+ * it answers true, sends `fs_cancel` for `op` without waiting and stops asking.
+ */
+export async function cancellable<T>(op: number, cancelled: (() => boolean) | undefined | null, running: Promise<T>): Promise<T> {
+  if (!cancelled) return running;
+  const timer = setInterval(() => {
+    if (!cancelled()) return;
+    clearInterval(timer);
+    invoke('fs_cancel', { op }).catch(() => undefined);
+  }, CANCEL_POLL_MS);
+  try {
+    return await running;
+  } finally {
+    clearInterval(timer);
+  }
+}
+
+/** Test hook: forget the cached information and restart the operation counter. */
+export function resetBridgeForTests(counterStart = 0): void {
+  infoCache = null;
+  opCounter = counterStart;
+  CHANNELS.clear();
+  eventStream?.close();
+  eventStream = null;
+}
