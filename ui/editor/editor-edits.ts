@@ -1,0 +1,109 @@
+// The line-editing operations of the widget as pure functions: each one looks at the text and
+// the selection and answers the range replacement to make. The widget applies it (so that it
+// lands in the text control's undo history) and raises its callbacks.
+
+import { leadingBlanks, lineEnd, lineStart, visualColumn } from './editor-text';
+
+/**
+ * One range replacement: the offsets `from` to `to` of the text become `insert`. Afterwards
+ * either the caret sits after the new text (`select` = "after") or the new text is selected
+ * ("block").
+ */
+export interface RangeEdit {
+  from: number;
+  to: number;
+  insert: string;
+  select: 'after' | 'block';
+}
+
+/**
+ * Shifts the lines of the selection `s`..`e` by one indentation unit (`tabWidth` spaces), in
+ * (`dir` = 1) or out (`dir` = -1). A selection that ends at the start of a line leaves that
+ * line alone; with an empty selection the block is the part of the caret's line before it.
+ */
+export function indentEdit(text: string, s: number, e: number, tabWidth: number, dir: 1 | -1): RangeEdit {
+  const a = lineStart(text, s);
+  const b = e > s && text[e - 1] !== '\n' ? lineEnd(text, e) : e;
+  const unit = ' '.repeat(Math.max(1, tabWidth));
+  const pieces = text.slice(a, b).split('\n');
+  // A block ending in LF ends with the empty start of a line outside the selection.
+  const last = b > a && text[b - 1] === '\n' ? pieces.length - 1 : pieces.length;
+  for (let i = 0; i < last; i++) {
+    const p = pieces[i];
+    if (dir > 0) pieces[i] = unit + p;
+    else if (p.startsWith(unit)) pieces[i] = p.slice(unit.length);
+    else if (p.startsWith('\t')) pieces[i] = p.slice(1);
+  }
+  return { from: a, to: b, insert: pieces.join('\n'), select: 'block' };
+}
+
+/**
+ * Comments the selected lines with `marker` at column 0, or uncomments them when every line
+ * already starts with it after its leading blanks (removing the marker and one space after it).
+ */
+export function commentEdit(text: string, s: number, e: number, marker: string): RangeEdit {
+  const a = lineStart(text, s);
+  const b = s === e ? lineEnd(text, s) : lineEnd(text, e);
+  const pieces = text.slice(a, b).split('\n');
+  const commented = marker !== '' && pieces.every((p) => p.slice(leadingBlanks(p).length).startsWith(marker));
+  const out = pieces.map((p) => {
+    if (!commented) return marker + p;
+    const i = p.indexOf(marker);
+    const after = i + marker.length;
+    return p.slice(0, i) + p.slice(p[after] === ' ' ? after + 1 : after);
+  });
+  return { from: a, to: b, insert: out.join('\n'), select: 'block' };
+}
+
+/** Copies the line holding offset `p` below itself; the caret ends at the end of the copy. */
+export function duplicateLineEdit(text: string, p: number): RangeEdit {
+  const a = lineStart(text, p);
+  const b = lineEnd(text, p);
+  return { from: b, to: b, insert: '\n' + text.slice(a, b), select: 'after' };
+}
+
+/**
+ * Deletes the line holding offset `p` with its LF; the last line loses only its text, so the LF
+ * before it stays. The caret ends at the line's start.
+ */
+export function deleteLineEdit(text: string, p: number): RangeEdit {
+  const a = lineStart(text, p);
+  const b = lineEnd(text, p);
+  return { from: a, to: b < text.length ? b + 1 : b, insert: '', select: 'after' };
+}
+
+/**
+ * Rewrites the leading blanks of every line as spaces, or as tabs followed by the spaces that do
+ * not fill a whole tab stop; the visual width of each indentation is kept.
+ */
+export function convertIndentText(text: string, tabWidth: number, toTabs: boolean): string {
+  const width = Math.max(1, tabWidth);
+  return text
+    .split('\n')
+    .map((line) => {
+      const run = leadingBlanks(line);
+      if (run === '') return line;
+      const w = visualColumn(run, width);
+      const indent = toTabs ? '\t'.repeat(Math.floor(w / width)) + ' '.repeat(w % width) : ' '.repeat(w);
+      return indent + line.slice(run.length);
+    })
+    .join('\n');
+}
+
+/** The blanks that Enter at `caret` carries to the new line: those between line start and caret. */
+export function enterIndent(text: string, caret: number): string {
+  return leadingBlanks(text.slice(lineStart(text, caret), caret));
+}
+
+/**
+ * Shrinks a whole-text replacement to the span that really changes, so that applying it keeps
+ * the untouched text (and the text control's work) out of the edit.
+ */
+export function minimalEdit(oldText: string, newText: string): { from: number; to: number; insert: string } {
+  const max = Math.min(oldText.length, newText.length);
+  let p = 0;
+  while (p < max && oldText.charCodeAt(p) === newText.charCodeAt(p)) p++;
+  let s = 0;
+  while (s < max - p && oldText.charCodeAt(oldText.length - 1 - s) === newText.charCodeAt(newText.length - 1 - s)) s++;
+  return { from: p, to: oldText.length - s, insert: newText.slice(p, newText.length - s) };
+}

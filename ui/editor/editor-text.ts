@@ -1,0 +1,139 @@
+// Pure text helpers of the editor widget: line counting, visual columns, line bounds, bracket
+// matching and HTML escaping. Nothing here touches the DOM, so all of it runs (and is tested)
+// in Node.
+
+const LF = 10;
+const TAB = 9;
+
+/** 1 plus the number of LF characters: an empty text has one line. */
+export function countLines(text: string): number {
+  let n = 1;
+  let i = text.indexOf('\n');
+  while (i !== -1) {
+    n++;
+    i = text.indexOf('\n', i + 1);
+  }
+  return n;
+}
+
+/**
+ * Visual width of `text` counted from a column of `startCol`: each code point adds one, a tab
+ * advances to the next multiple of `tabWidth`. Returns the column reached.
+ */
+export function visualColumn(text: string, tabWidth: number, startCol = 0): number {
+  const width = Math.max(1, tabWidth);
+  let col = startCol;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === TAB) col += width - (col % width);
+    else {
+      // A surrogate pair is one code point and therefore one column.
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+        const d = text.charCodeAt(i + 1);
+        if (d >= 0xdc00 && d <= 0xdfff) i++;
+      }
+      col++;
+    }
+  }
+  return col;
+}
+
+/** Offset just after the last LF before `p` (0 when there is none). */
+export function lineStart(text: string, p: number): number {
+  if (p <= 0) return 0;
+  return text.lastIndexOf('\n', p - 1) + 1;
+}
+
+/** Offset of the first LF at or after `p` (the text's length when there is none). */
+export function lineEnd(text: string, p: number): number {
+  const i = text.indexOf('\n', Math.max(0, p));
+  return i === -1 ? text.length : i;
+}
+
+/** The leading run of spaces and tabs of `s`. */
+export function leadingBlanks(s: string): string {
+  let i = 0;
+  while (i < s.length && (s.charCodeAt(i) === 32 || s.charCodeAt(i) === TAB)) i++;
+  return s.slice(0, i);
+}
+
+const OPENERS: Record<string, string> = { '(': ')', '[': ']', '{': '}' };
+const CLOSERS: Record<string, string> = { ')': '(', ']': '[', '}': '{' };
+
+/**
+ * The bracket pair around offset `p`: the character at `p` is tried first, then the one
+ * before it. Returns the offsets of the opener and the closer, or null when neither is a
+ * bracket with a partner. Only brackets of the same kind are counted.
+ */
+export function matchBracket(text: string, p: number): [number, number] | null {
+  return matchAt(text, p) ?? matchAt(text, p - 1);
+}
+
+function matchAt(text: string, a: number): [number, number] | null {
+  if (a < 0 || a >= text.length) return null;
+  const c = text[a];
+  const closer = OPENERS[c];
+  if (closer !== undefined) {
+    let depth = 0;
+    for (let i = a; i < text.length; i++) {
+      const d = text[i];
+      if (d === c) depth++;
+      else if (d === closer && --depth === 0) return [a, i];
+    }
+    return null;
+  }
+  const opener = CLOSERS[c];
+  if (opener !== undefined) {
+    let depth = 0;
+    for (let i = a; i >= 0; i--) {
+      const d = text[i];
+      if (d === c) depth++;
+      else if (d === opener && --depth === 0) return [i, a];
+    }
+  }
+  return null;
+}
+
+/** Turns &, < and > into entities; nothing else changes. */
+export function escapeHtml(s: string): string {
+  // Fast path: most source lines hold none of the three.
+  if (!/[&<>]/.test(s)) return s;
+  return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+/**
+ * Length of the longest common prefix of `a` and `b`. Compares growing slices natively before
+ * the last few characters one by one, so that a long shared head costs little script time.
+ */
+export function commonPrefix(a: string, b: string): number {
+  const max = Math.min(a.length, b.length);
+  let p = 0;
+  let step = 64;
+  while (max - p > 16) {
+    const n = Math.min(step, max - p);
+    if (a.slice(p, p + n) === b.slice(p, p + n)) {
+      p += n;
+      step *= 2;
+    } else if (n <= 16) break;
+    else step = n >> 1;
+  }
+  while (p < max && a.charCodeAt(p) === b.charCodeAt(p)) p++;
+  return p;
+}
+
+/** Length of the longest common suffix of `a` and `b`, at most `limit` characters. */
+export function commonSuffix(a: string, b: string, limit = Math.min(a.length, b.length)): number {
+  const max = Math.min(limit, a.length, b.length);
+  let s = 0;
+  let step = 64;
+  while (max - s > 16) {
+    const n = Math.min(step, max - s);
+    if (a.slice(a.length - s - n, a.length - s) === b.slice(b.length - s - n, b.length - s)) {
+      s += n;
+      step *= 2;
+    } else if (n <= 16) break;
+    else step = n >> 1;
+  }
+  while (s < max && a.charCodeAt(a.length - 1 - s) === b.charCodeAt(b.length - 1 - s)) s++;
+  return s;
+}
