@@ -1,0 +1,75 @@
+#pragma once
+// What every native command shares: its declared arguments, what it receives when it
+// runs, and what it answers. A command fails by throwing CommandFailure with the
+// sentence the user is shown.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lib/app_state.h"
+#include "lib/json.h"
+
+namespace orveli {
+
+// The user-facing failure of a command; what() is the exact sentence.
+class CommandFailure : public std::runtime_error {
+ public:
+  explicit CommandFailure(const std::string& text) : std::runtime_error(text) {}
+};
+
+enum class ArgType {
+  Text,          // a JSON string
+  TextList,      // a JSON array of strings
+  Bool,          // true or false
+  Number,        // any finite JSON number
+  NumberOrNull,  // a non-negative number, or null
+  Unsigned32,    // a whole number from 0 to 4294967295 (operation and channel numbers)
+};
+
+struct ArgSpec {
+  std::string name;
+  ArgType type;
+};
+
+// Where a command's arguments come from: the JSON request body, or (for the chunked
+// write) the percent-encoded JSON of the "x-qz" header with the raw chunk as the body.
+enum class ArgSource { JsonBody, QzHeader };
+
+// Synchronous commands run to the end on the shell's main thread, in arrival order;
+// pooled ones run on the worker pool and may finish in any order.
+enum class RunMode { Sync, Pooled };
+
+// Sends one progress message on the channel named by the command's `progress` argument.
+using ProgressSender = std::function<void(const Json& message)>;
+
+struct CommandContext {
+  AppState& state;
+  const Json& args;        // checked: every declared argument is there with its type
+  std::string_view body;   // the raw body (chunked write only)
+  ProgressSender progress; // no-op when the command has no channel
+};
+
+// One JSON value, or raw bytes (the file read).
+struct CommandResult {
+  bool raw = false;
+  Json value;
+  std::string bytes;
+
+  static CommandResult json(Json value) { return CommandResult{false, std::move(value), {}}; }
+  static CommandResult null() { return json(nullptr); }
+  static CommandResult binary(std::string bytes) { return CommandResult{true, nullptr, std::move(bytes)}; }
+};
+
+struct Command {
+  std::string name;
+  RunMode mode = RunMode::Pooled;
+  ArgSource source = ArgSource::JsonBody;
+  std::vector<ArgSpec> args;
+  std::function<CommandResult(CommandContext&)> run;
+};
+
+}  // namespace orveli
