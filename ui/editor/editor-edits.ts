@@ -2,7 +2,7 @@
 // the selection and answers the range replacement to make. The widget applies it (so that it
 // lands in the text control's undo history) and raises its callbacks.
 
-import { leadingBlanks, lineEnd, lineStart, visualColumn } from './editor-text';
+import { commonPrefix, commonSuffix, leadingBlanks, lineEnd, lineStart, visualColumn } from './editor-text';
 
 /**
  * One range replacement: the offsets `from` to `to` of the text become `insert`. Afterwards
@@ -100,10 +100,7 @@ export function enterIndent(text: string, caret: number): string {
  * the untouched text (and the text control's work) out of the edit.
  */
 export function minimalEdit(oldText: string, newText: string): { from: number; to: number; insert: string } {
-  const max = Math.min(oldText.length, newText.length);
-  let p = 0;
-  while (p < max && oldText.charCodeAt(p) === newText.charCodeAt(p)) p++;
-  let s = 0;
-  while (s < max - p && oldText.charCodeAt(oldText.length - 1 - s) === newText.charCodeAt(newText.length - 1 - s)) s++;
+  const p = commonPrefix(oldText, newText);
+  const s = commonSuffix(oldText, newText, Math.min(oldText.length, newText.length) - p);
   return { from: p, to: oldText.length - s, insert: newText.slice(p, newText.length - s) };
 }
