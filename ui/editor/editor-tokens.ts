@@ -7,10 +7,7 @@
 //   lines [0, validTo)      verified: tokens and states follow from the lines above
 //   lines [validTo, count)  tentative: tokens (or null) that hold if their entering state does
 
-import { sameLineState, type LineState, type Token } from './tokenize';
-
-/** Tokenizes one line entered in `state`; answers its tokens and the next line's state. */
-export type LineTokenizer = (line: string, state: LineState) => { tokens: Token[]; state: LineState };
+import { sameLineState, type LineState, type LineTokenizer, type Token } from './tokenize';
 
 const NONE: LineState = { kind: 'none' };
 

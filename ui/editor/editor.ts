@@ -1,0 +1,796 @@
+// The editing widget. The text lives in a textarea (the text control), which does the typing,
+// caret, selection, clipboard and undo history and draws its text transparent; behind it a `pre`
+// (the rendering layer) draws the same lines coloured by the tokenizers. A gutter of line
+// numbers, a current-line bar and an overlay of marks complete it.
+//
+// Only the lines in view (plus a margin) are drawn in the rendering layer and the gutter; both
+// are moved to stay level with the text control's scroll. The text is mirrored in a line index
+// and the tokens in a per-line cache, so an edit costs work in proportion to what it changed.
+// Word wrap draws the whole text, since the wrapped height of each line is known only to the
+// layout.
+//
+// Render cycle:   text change ─▶ dirty + scheduleRender ─▶ next frame ─▶ render (if dirty)
+//                 scroll ─▶ syncScroll ─▶ (window left behind? draw the new window) ─▶ place
+//                                          bar and marks
+
+import './editor.css';
+import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
+import { keyAction } from './editor-keys';
+import { LineIndex } from './editor-lines';
+import { createMark, placeMarks, type Mark } from './editor-marks';
+import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth } from './editor-metrics';
+import { buildGutterRows, buildLine, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
+import { matchBracket } from './editor-text';
+import { TokenCache } from './editor-tokens';
+import { tokenizeLine } from './tokenize';
+
+export type { Mark } from './editor-marks';
+
+/** View settings given at construction; every field is optional. */
+export interface EditorOptions {
+  /** Font size in px (15). */
+  fontSize?: number;
+  /** Columns per tab stop (4). */
+  tabWidth?: number;
+  /** Soft wrapping of long lines (false). */
+  wordWrap?: boolean;
+  /** Gutter of line numbers (true). */
+  lineNumbers?: boolean;
+  /** Spaces, tabs and line ends drawn visibly (false). */
+  showWhitespace?: boolean;
+}
+
+/** Where the caret is and how big the text is, as the status bar shows it. */
+export interface EditorStatus {
+  /** 1-based line of the selection start. */
+  line: number;
+  /** 1-based visual column of the selection start. */
+  col: number;
+  /** Number of lines of the whole text. */
+  totalLines: number;
+  /** Length of the text in UTF-16 code units. */
+  length: number;
+  /** Large-document mode. */
+  large: boolean;
+}
+
+/** Above this many UTF-16 code units a text is large. */
+export const LARGE_LENGTH = 500_000;
+/** Above this many lines a text is large. */
+export const LARGE_LINES = 25_000;
+
+/** Large-document test: no colouring, bracket or search marks above either limit. */
+export function isLargeText(length: number, lineCount: number): boolean {
+  return length > LARGE_LENGTH || lineCount > LARGE_LINES;
+}
+
+// Height assumed for the view while the widget is not laid out (not yet in the page).
+const FALLBACK_VIEW_HEIGHT = 1200;
+// Lines drawn beyond each edge of the view, so that ordinary scrolling finds them drawn.
+const MIN_MARGIN_LINES = 20;
+
+/** The text-editing widget of one document. */
+export class Editor {
+  /** Root element (`div.ed`); the controller places it in the editor area. */
+  readonly el: HTMLDivElement;
+  /** Gutter (`div.ed-gutter`). */
+  readonly gutter: HTMLDivElement;
+  /** Holder of the line-number rows (`div.ed-gutter-inner`). */
+  readonly gutterInner: HTMLDivElement;
+  /** Rendering layer (`pre.ed-hl`). */
+  readonly hl: HTMLPreElement;
+  /** Current-line bar (`div.ed-curline`). */
+  readonly curLine: HTMLDivElement;
+  /** Parent of every mark element (`div.ed-overlays`). */
+  readonly overlays: HTMLDivElement;
+  /** The text control (`textarea.ed-ta`). */
+  readonly ta: HTMLTextAreaElement;
+
+  /** Overlay marks currently shown. */
+  marks: Mark[] = [];
+  fontSize = 15;
+  tabWidth = 4;
+  wordWrap = false;
+  lineNumbers = true;
+  showWhitespace = false;
+  language = 'plaintext';
+  /** Width of one character cell, px. */
+  charW = 8.8;
+  /** Height of one line, px. */
+  lineH = 23;
+  /** Context that measures `charW`; null when the web view gives none. */
+  measureCtx: CanvasRenderingContext2D | null;
+  /** A render waits for the next display frame. */
+  renderQueued = false;
+  /** The rendering layer is out of date. */
+  dirty = true;
+  /** Raised after every change of the text except `setValue`. */
+  onChange: (() => void) | null = null;
+  /** Raised at every cursor update. */
+  onCursor: ((status: EditorStatus) => void) | null = null;
+  /** Width, in characters, of every search mark. */
+  lastSearchLen = 0;
+  /** Line-comment marker of the language; "" leaves Ctrl+/ to the text control. */
+  lineCommentMarker = '';
+
+  // The part of the rendering layer that holds drawn lines; moved to follow the scroll.
+  private readonly hlView: HTMLDivElement;
+  private readonly lines = new LineIndex();
+  private readonly tokens: TokenCache;
+  // Lines currently drawn in the rendering layer and gutter (the whole text while wrapping).
+  private drawn: LineWindow = { from: 0, to: 0 };
+  private frameHandle: number | null = null;
+  // Set while the widget itself drives the text control, whose input event must then be quiet.
+  private quietInput = false;
+  private inputEvents = 0;
+  private resizeObserver: ResizeObserver | null = null;
+
+  /**
+   * Builds the widget for the controller's editor area `container` (it is not inserted there)
+   * with the view settings of `options`.
+   */
+  constructor(container: HTMLElement, options: EditorOptions = {}) {
+    const doc = container.ownerDocument;
+    this.fontSize = options.fontSize ?? 15;
+    this.tabWidth = options.tabWidth ?? 4;
+    this.wordWrap = options.wordWrap ?? false;
+    this.lineNumbers = options.lineNumbers ?? true;
+    this.showWhitespace = options.showWhitespace ?? false;
+    this.measureCtx = createMeasureContext(doc);
+    this.tokens = new TokenCache((line, state) => tokenizeLine(this.language, line, state));
+
+    const div = (cls: string): HTMLDivElement => {
+      const el = doc.createElement('div');
+      el.className = cls;
+      return el;
+    };
+    this.el = div('ed');
+    this.el.setAttribute('role', 'presentation');
+    this.gutter = div('ed-gutter');
+    this.gutterInner = div('ed-gutter-inner');
+    this.gutter.append(this.gutterInner);
+    const body = div('ed-body');
+    this.hl = doc.createElement('pre');
+    this.hl.className = 'ed-hl';
+    this.hl.setAttribute('aria-hidden', 'true');
+    this.hlView = div('ed-hl-view');
+    this.hl.append(this.hlView);
+    this.curLine = div('ed-curline');
+    this.overlays = div('ed-overlays');
+    this.ta = doc.createElement('textarea');
+    this.ta.className = 'ed-ta';
+    for (const [name, value] of [['spellcheck', 'false'], ['autocapitalize', 'off'], ['autocorrect', 'off'], ['wrap', 'off']]) {
+      this.ta.setAttribute(name, value);
+    }
+    body.append(this.hl, this.curLine, this.overlays, this.ta);
+    this.el.append(this.gutter, body);
+
+    this.applyMetrics();
+    this.applyOptions();
+
+    this.ta.addEventListener('input', () => {
+      this.inputEvents++;
+      if (!this.quietInput) this.textChanged();
+    });
+    this.ta.addEventListener('keyup', () => this.updateCursor());
+    this.ta.addEventListener('click', () => this.updateCursor());
+    this.ta.addEventListener('scroll', () => this.syncScroll());
+    this.ta.addEventListener('keydown', (e) => this.onKeydown(e));
+    const RO = doc.defaultView?.ResizeObserver;
+    if (RO) {
+      // A size change (the widget placed in the page, the window resized) moves the view.
+      this.resizeObserver = new RO(() => {
+        if (this.wordWrap) {
+          this.dirty = true;
+          this.scheduleRender();
+        } else this.syncScroll();
+      });
+      this.resizeObserver.observe(this.ta);
+    }
+
+    this.updateCursor();
+    this.syncScroll();
+  }
+
+  // ── Text and status ────────────────────────────────────────────────────────────────────
+
+  /** The whole text. */
+  getValue(): string {
+    return this.ta.value;
+  }
+
+  /**
+   * Replaces the whole text by assignment (the caret goes to the end) without raising
+   * `onChange`; the text control's undo history starts afresh.
+   */
+  setValue(text: string): void {
+    this.ta.value = text;
+    this.ta.setSelectionRange(text.length, text.length);
+    this.dirty = true;
+    this.scheduleRender();
+    this.updateCursor();
+  }
+
+  /** True while the text is longer than 500000 code units or has more than 25000 lines. */
+  isLarge(): boolean {
+    this.syncText();
+    return isLargeText(this.lines.text.length, this.lines.lineCount);
+  }
+
+  /** The caret's place and the text's size. */
+  status(): EditorStatus {
+    this.syncText();
+    const { line, col } = this.lines.lineColOf(this.selectionStart(), this.tabWidth);
+    const length = this.lines.text.length;
+    const totalLines = this.lines.lineCount;
+    return { line: line + 1, col: col + 1, totalLines, length, large: isLargeText(length, totalLines) };
+  }
+
+  /** 0-based line and visual column of `offset`. */
+  lineColOf(offset: number): { line: number; col: number } {
+    this.syncText();
+    return this.lines.lineColOf(offset, this.tabWidth);
+  }
+
+  /**
+   * The text's length in code units, without copying it. With `differsFrom` it lets a caller
+   * tell whether the text still equals a saved one without walking it on every key.
+   */
+  get length(): number {
+    return this.ta.value.length;
+  }
+
+  /** Whether the text differs from `text`: a length mismatch answers at once. */
+  differsFrom(text: string): boolean {
+    const value = this.ta.value;
+    return value.length !== text.length || value !== text;
+  }
+
+  // ── Focus and selection ────────────────────────────────────────────────────────────────
+
+  /** Gives the keyboard focus to the text control. */
+  focus(): void {
+    this.ta.focus();
+  }
+
+  /** Whether the text control has the keyboard focus. */
+  hasFocus(): boolean {
+    return this.ta.ownerDocument.activeElement === this.ta;
+  }
+
+  /** Start of the selection. */
+  selectionStart(): number {
+    return Math.min(this.ta.selectionStart, this.ta.selectionEnd);
+  }
+
+  /** End of the selection (never before its start). */
+  selectionEnd(): number {
+    return Math.max(this.ta.selectionStart, this.ta.selectionEnd);
+  }
+
+  /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
+  setSelection(start: number, end = start): void {
+    const max = this.ta.value.length;
+    const a = clamp(start, 0, max);
+    const b = clamp(end, 0, max);
+    this.ta.focus();
+    this.ta.setSelectionRange(Math.min(a, b), Math.max(a, b));
+    this.updateCursor();
+  }
+
+  /** Focuses the text control and selects the whole text. */
+  selectAll(): void {
+    this.ta.focus();
+    this.ta.select();
+    this.updateCursor();
+  }
+
+  /** Caret to the start of 1-based line `n` (clamped to the text), scrolled to mid-height. */
+  gotoLine(n: number): void {
+    this.syncText();
+    const count = this.lines.lineCount;
+    const target = clamp(Math.trunc(Number.isFinite(n) ? n : 1), 1, count);
+    this.setSelection(this.lines.startOf(target - 1));
+    this.ta.scrollTop = Math.max(0, (target - 1) * this.lineH - this.ta.clientHeight / 2);
+    this.syncScroll();
+  }
+
+  /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
+  gotoOffset(offset: number): void {
+    const p = clamp(offset, 0, this.ta.value.length);
+    this.ta.setSelectionRange(p, p);
+    this.updateCursor();
+  }
+
+  // ── Editing operations ─────────────────────────────────────────────────────────────────
+
+  /** Replaces the selection with `text`; the caret ends after it. */
+  insertText(text: string): void {
+    this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: text, select: 'after' });
+  }
+
+  /** Replaces the whole text as one step that a single Undo reverts. */
+  replaceAll(text: string): void {
+    const ta = this.ta;
+    const before = ta.value;
+    // Only the span that really changes goes through the insert command: still one undo step,
+    // and the text control keeps the rest of the text (and its scroll) untouched.
+    const edit = minimalEdit(before, text);
+    if (edit.from === edit.to && edit.insert === '') {
+      this.textChanged();
+      return;
+    }
+    const events = this.inputEvents;
+    if (this.execInsert(edit.from, edit.to, edit.insert, false) && ta.value === text) {
+      // The text control's input event has done the rest; make sure it really came.
+      if (this.inputEvents === events) this.textChanged();
+      return;
+    }
+    if (ta.value !== text) ta.value = text;
+    this.textChanged();
+  }
+
+  /** The text control's Undo (on whichever text field holds the focus). */
+  undo(): void {
+    this.historyCommand('undo');
+  }
+
+  /** The text control's Redo (on whichever text field holds the focus). */
+  redo(): void {
+    this.historyCommand('redo');
+  }
+
+  /** Shifts the selected lines right by one indentation unit. */
+  indentSelection(): void {
+    this.applyEdit(indentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), this.tabWidth, 1));
+  }
+
+  /** Shifts the selected lines left by one indentation unit (or one tab). */
+  outdentSelection(): void {
+    this.applyEdit(indentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), this.tabWidth, -1));
+  }
+
+  /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
+  toggleLineComment(marker: string): void {
+    this.applyEdit(commentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), marker));
+  }
+
+  /** Copies the caret's line below itself. */
+  duplicateLine(): void {
+    this.applyEdit(duplicateLineEdit(this.ta.value, this.selectionStart()));
+  }
+
+  /** Deletes the caret's line. */
+  deleteLine(): void {
+    this.applyEdit(deleteLineEdit(this.ta.value, this.selectionStart()));
+  }
+
+  /** Rewrites every line's indentation as tabs (`toTabs`) or spaces; the caret goes to the end. */
+  convertIndent(toTabs: boolean): void {
+    const before = this.ta.value;
+    const edit = minimalEdit(before, convertIndentText(before, this.tabWidth, toTabs));
+    // Applied as an edit of the changed span so that Undo can take it back.
+    this.replaceRange(edit.from, edit.to, edit.insert);
+    const end = this.ta.value.length;
+    this.ta.setSelectionRange(end, end);
+    this.textChanged();
+  }
+
+  // ── View settings ──────────────────────────────────────────────────────────────────────
+
+  /** Sets the font size (px), measures again and re-renders. */
+  setFontSize(px: number): void {
+    this.fontSize = px;
+    this.applyMetrics();
+    this.invalidate();
+  }
+
+  /** The font size in px. */
+  getFontSize(): number {
+    return this.fontSize;
+  }
+
+  /** Sets the columns per tab stop and re-renders. */
+  setTabWidth(columns: number): void {
+    this.tabWidth = columns;
+    this.el.style.setProperty('--ed-tab-size', String(columns));
+    this.invalidate();
+  }
+
+  /** Columns per tab stop. */
+  getTabWidth(): number {
+    return this.tabWidth;
+  }
+
+  /** Turns soft wrapping of long lines on or off. */
+  setWordWrap(on: boolean): void {
+    this.wordWrap = on;
+    this.applyOptions();
+  }
+
+  /** Whether long lines wrap. */
+  getWordWrap(): boolean {
+    return this.wordWrap;
+  }
+
+  /** Shows or hides the gutter of line numbers. */
+  setLineNumbers(on: boolean): void {
+    this.lineNumbers = on;
+    this.applyOptions();
+  }
+
+  /** Whether the gutter is wanted. */
+  getLineNumbers(): boolean {
+    return this.lineNumbers;
+  }
+
+  /** Draws spaces, tabs and line ends visibly, or not. */
+  setShowWhitespace(on: boolean): void {
+    this.showWhitespace = on;
+    this.invalidate();
+  }
+
+  /** Whether whitespace is drawn visibly. */
+  getShowWhitespace(): boolean {
+    return this.showWhitespace;
+  }
+
+  /** Colours the text with the tokenizer of language `id`. */
+  setLanguage(id: string): void {
+    this.language = id;
+    this.syncText();
+    this.tokens.reset(this.lines.lineCount);
+    this.invalidate();
+  }
+
+  /** The language id used for colouring. */
+  getLanguage(): string {
+    return this.language;
+  }
+
+  // ── Marks ──────────────────────────────────────────────────────────────────────────────
+
+  /** Adds a mark at 0-based `line` and visual column `col`, `len` characters wide. */
+  addMark(line: number, col: number, len: number, cls: string): void {
+    const mark = createMark(this.ta.ownerDocument, line, col, len, cls);
+    this.overlays.append(mark.el);
+    this.marks.push(mark);
+  }
+
+  /** Removes the marks whose class text is exactly `cls`, or every mark. */
+  clearMarks(cls?: string): void {
+    const keep: Mark[] = [];
+    for (const m of this.marks) {
+      if (cls === undefined || m.cls === cls) m.el.remove();
+      else keep.push(m);
+    }
+    this.marks = keep;
+  }
+
+  /** Places every mark for the current scroll offsets, hiding those well out of view. */
+  positionMarks(): void {
+    placeMarks(this.marks, {
+      scrollLeft: this.ta.scrollLeft,
+      scrollTop: this.ta.scrollTop,
+      viewHeight: this.viewHeight(),
+      charW: this.charW,
+      lineH: this.lineH,
+    });
+  }
+
+  /** Sets the width, in characters, of every search mark. */
+  setSearchLen(n: number): void {
+    this.lastSearchLen = n;
+  }
+
+  /**
+   * Shows search matches starting at the offsets `starts`, the one at `current` as the current
+   * match, scrolled to mid-height. While wrapping or large only the current match is selected.
+   */
+  setSearchMatches(starts: readonly number[], current: number): void {
+    this.clearSearchMarks();
+    if (this.wordWrap || this.isLarge()) {
+      if (starts.length > 0) {
+        const s = starts[current >= 0 && current < starts.length ? current : 0];
+        const max = this.ta.value.length;
+        this.ta.setSelectionRange(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max));
+        this.updateCursor();
+      }
+      return;
+    }
+    const doc = this.ta.ownerDocument;
+    const batch = doc.createDocumentFragment();
+    starts.forEach((start, i) => {
+      const { line, col } = this.lines.lineColOf(start, this.tabWidth);
+      const mark = createMark(doc, line, col, this.lastSearchLen, i === current ? 'ed-search cur' : 'ed-search');
+      batch.append(mark.el);
+      this.marks.push(mark);
+    });
+    this.overlays.append(batch);
+    this.positionMarks();
+    if (current >= 0 && current < starts.length) {
+      const line = this.lines.lineOf(starts[current]);
+      this.ta.scrollTop = Math.max(0, line * this.lineH - this.ta.clientHeight / 2);
+      this.syncScroll();
+    }
+  }
+
+  /** Removes every search mark, the current one included. */
+  clearSearchMarks(): void {
+    const keep: Mark[] = [];
+    for (const m of this.marks) {
+      if (m.cls === 'ed-search' || m.cls === 'ed-search cur') m.el.remove();
+      else keep.push(m);
+    }
+    this.marks = keep;
+  }
+
+  /** Removes the widget from the page and stops its pending work. */
+  dispose(): void {
+    if (this.frameHandle !== null) {
+      const win = this.ta.ownerDocument.defaultView;
+      if (win?.cancelAnimationFrame) win.cancelAnimationFrame(this.frameHandle);
+      else clearTimeout(this.frameHandle);
+      this.frameHandle = null;
+      this.renderQueued = false;
+    }
+    this.resizeObserver?.disconnect();
+    this.resizeObserver = null;
+    this.el.remove();
+  }
+
+  // ── Rendering ──────────────────────────────────────────────────────────────────────────
+
+  /** Asks for one render before the next display frame; further calls in the frame add none. */
+  scheduleRender(): void {
+    if (this.renderQueued) return;
+    this.renderQueued = true;
+    const run = (): void => {
+      this.frameHandle = null;
+      this.renderQueued = false;
+      if (!this.dirty) return;
+      this.dirty = false;
+      this.render();
+    };
+    const win = this.ta.ownerDocument.defaultView;
+    this.frameHandle = win?.requestAnimationFrame ? win.requestAnimationFrame(run) : (setTimeout(run, 16) as unknown as number);
+  }
+
+  /** Redraws the rendering layer and gutter, then the bar and the marks. */
+  render(): void {
+    this.syncText();
+    this.el.classList.toggle('ed-large', isLargeText(this.lines.text.length, this.lines.lineCount));
+    this.gutter.style.display = this.lineNumbers && !this.wordWrap ? '' : 'none';
+    if (this.wordWrap) this.drawWholeText();
+    else this.drawWindow();
+    this.syncScroll();
+    this.updateCurLine(this.status());
+    this.updateBracket();
+  }
+
+  /** Draws the gutter rows of the lines drawn now, for a text of `n` lines. */
+  renderGutter(n: number): void {
+    if (this.gutter.style.display === 'none') {
+      this.gutterInner.textContent = '';
+      return;
+    }
+    // The gutter keeps the width of the text's longest number, whichever rows are drawn.
+    this.gutterInner.style.minWidth = `${String(n).length}ch`;
+    this.gutterInner.innerHTML = buildGutterRows(this.drawn.from + 1, Math.min(this.drawn.to, n));
+  }
+
+  /** Markup of lines [from, to) of the text, coloured, joined by LF. */
+  buildHighlight(from = 0, to = this.lines.lineCount): string {
+    this.tokens.ensure(to, (i) => this.lines.lineText(i));
+    const parts: string[] = [];
+    for (let i = from; i < to; i++) parts.push(this.buildLine(this.lines.lineText(i), i));
+    return parts.join('\n');
+  }
+
+  /** Markup of one line (0-based index `i`, whose tokens the cache already holds). */
+  buildLine(line: string, i: number): string {
+    return buildLine(line, this.tokens.tokensOf(i), this.showWhitespace, this.tabWidth);
+  }
+
+  /**
+   * Keeps the rendering layer, gutter, current-line bar and marks level with the text
+   * control's scroll, drawing a new window of lines when the view has left the drawn one.
+   */
+  syncScroll(): void {
+    this.syncText();
+    const top = this.ta.scrollTop;
+    const left = this.ta.scrollLeft;
+    if (!this.wordWrap) {
+      const inView = visibleWindow(top, this.viewHeight(), this.lineH, this.lines.lineCount, 0);
+      if (!windowCovers(this.drawn, inView)) this.drawWindow();
+    }
+    const shift = this.drawn.from * this.lineH - top;
+    this.hlView.style.transform = `translate(${-left}px, ${shift}px)`;
+    this.gutterInner.style.transform = `translateY(${shift}px)`;
+    this.placeCurLine(this.lines.lineOf(this.selectionStart()));
+    this.positionMarks();
+  }
+
+  /** Updates the status: current-line bar, bracket mark, then `onCursor`. */
+  updateCursor(): void {
+    const s = this.status();
+    this.updateCurLine(s);
+    this.updateBracket();
+    this.onCursor?.(s);
+  }
+
+  /** Places the current-line bar behind the caret's line; hidden while wrapping. */
+  updateCurLine(s: EditorStatus): void {
+    this.placeCurLine(s.line - 1);
+  }
+
+  /** Marks the bracket pair at the caret, unless wrapping or large. */
+  updateBracket(): void {
+    this.clearMarks('ed-bracket');
+    if (this.wordWrap || this.isLarge()) return;
+    const pair = matchBracket(this.lines.text, this.selectionStart());
+    if (!pair) return;
+    for (const offset of pair) {
+      const { line, col } = this.lines.lineColOf(offset, this.tabWidth);
+      this.addMark(line, col, 1, 'ed-bracket');
+    }
+    this.positionMarks();
+  }
+
+  /** Measures the font: family from `--font-mono`, `charW`, `lineH`, and the root's metrics. */
+  applyMetrics(): void {
+    const doc = this.el.ownerDocument;
+    const root = doc.documentElement;
+    const win = doc.defaultView;
+    const mono = root && win ? win.getComputedStyle(root).getPropertyValue('--font-mono') : '';
+    this.charW = measureCharWidth(this.measureCtx, this.fontSize, fontFamilyOf(mono), this.charW);
+    this.lineH = lineHeightFor(this.fontSize);
+    const style = this.el.style;
+    style.setProperty('--ed-font-size', `${this.fontSize}px`);
+    style.setProperty('--ed-line-height', `${this.lineH}px`);
+    style.setProperty('--ed-tab-size', String(this.tabWidth));
+    style.fontSize = `${this.fontSize}px`;
+    style.lineHeight = `${this.lineH}px`;
+  }
+
+  /** Applies word wrap and line numbers to the classes and the text control, then re-renders. */
+  applyOptions(): void {
+    this.el.classList.toggle('ed-wrap', this.wordWrap);
+    this.el.classList.toggle('ed-no-lineno', !this.lineNumbers);
+    this.ta.setAttribute('wrap', this.wordWrap ? 'soft' : 'off');
+    this.invalidate();
+  }
+
+  /** Handles Tab, Enter and Ctrl+/ in the text control (keys the application left alone). */
+  onKeydown(e: KeyboardEvent): void {
+    if (e.defaultPrevented) return;
+    const action = keyAction(e, this.ta.value, this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
+    if (!action) return;
+    e.preventDefault();
+    switch (action.kind) {
+      case 'indent':
+        return this.indentSelection();
+      case 'outdent':
+        return this.outdentSelection();
+      case 'insert':
+        return this.insertText(action.text);
+      case 'comment':
+        return this.toggleLineComment(action.marker);
+    }
+  }
+
+  // ── Internals ──────────────────────────────────────────────────────────────────────────
+
+  // Brings the line index and token cache up to the text control's value.
+  private syncText(): void {
+    const change = this.lines.update(this.ta.value);
+    if (change) this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
+  }
+
+  // The common tail of every text change.
+  private textChanged(): void {
+    this.dirty = true;
+    this.scheduleRender();
+    this.updateCursor();
+    this.onChange?.();
+  }
+
+  private invalidate(): void {
+    this.dirty = true;
+    this.scheduleRender();
+  }
+
+  private viewHeight(): number {
+    return this.ta.clientHeight || FALLBACK_VIEW_HEIGHT;
+  }
+
+  private placeCurLine(line: number): void {
+    const s = this.curLine.style;
+    if (this.wordWrap) {
+      s.display = 'none';
+      return;
+    }
+    s.display = '';
+    s.top = `${PAD_TOP + line * this.lineH - this.ta.scrollTop}px`;
+    s.height = `${this.lineH}px`;
+  }
+
+  // Draws the lines around the view in the rendering layer (none while large) and the gutter.
+  private drawWindow(): void {
+    const n = this.lines.lineCount;
+    const height = this.viewHeight();
+    const margin = Math.max(MIN_MARGIN_LINES, Math.ceil(height / this.lineH));
+    this.drawn = visibleWindow(this.ta.scrollTop, height, this.lineH, n, margin);
+    this.hlView.style.width = '';
+    const large = isLargeText(this.lines.text.length, n);
+    this.hlView.innerHTML = large ? '' : this.buildHighlight(this.drawn.from, this.drawn.to);
+    this.renderGutter(n);
+  }
+
+  // Word wrap: the whole text, laid out at the text control's own content width.
+  private drawWholeText(): void {
+    this.drawn = { from: 0, to: this.lines.lineCount };
+    const width = this.ta.clientWidth - parseFloat(this.ta.ownerDocument.defaultView?.getComputedStyle(this.ta).paddingLeft || '0');
+    this.hlView.style.width = this.ta.clientWidth > 0 ? `${width}px` : '';
+    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
+    this.hlView.innerHTML = large ? '' : this.buildHighlight();
+    this.renderGutter(this.lines.lineCount);
+  }
+
+  // Applies a range edit and selects as it asks.
+  private applyEdit(edit: RangeEdit): void {
+    this.replaceRange(edit.from, edit.to, edit.insert);
+    const end = edit.from + edit.insert.length;
+    this.ta.setSelectionRange(edit.select === 'block' ? edit.from : end, end);
+    this.textChanged();
+  }
+
+  // Replaces `from`..`to` with `insert`, through the text control's insert command when it
+  // takes it (so that Undo reverts it), else directly.
+  private replaceRange(from: number, to: number, insert: string): void {
+    if (from === to && insert === '') return;
+    const ta = this.ta;
+    const before = ta.value;
+    const expected = before.slice(0, from) + insert + before.slice(to);
+    if (this.execInsert(from, to, insert, true) && ta.value === expected) return;
+    // The command was refused or did something else: restore and assign the exact result.
+    if (ta.value !== before) ta.value = before;
+    ta.setRangeText(insert, from, to, 'end');
+  }
+
+  // Runs the text control's insert (or delete) command over `from`..`to`. `quiet` keeps its
+  // input event from raising the change steps, which the caller then does itself.
+  private execInsert(from: number, to: number, insert: string, quiet: boolean): boolean {
+    const ta = this.ta;
+    const doc = ta.ownerDocument;
+    if (typeof doc.execCommand !== 'function' || !ta.isConnected) return false;
+    ta.focus({ preventScroll: true });
+    if (doc.activeElement !== ta) return false;
+    ta.setSelectionRange(from, to);
+    this.quietInput = quiet;
+    try {
+      return insert === '' ? doc.execCommand('delete', false) : doc.execCommand('insertText', false, insert);
+    } catch {
+      return false;
+    } finally {
+      this.quietInput = false;
+    }
+  }
+
+  private historyCommand(command: 'undo' | 'redo'): void {
+    const doc = this.ta.ownerDocument;
+    const active = doc.activeElement;
+    // Undo follows the focus (the find field has its own history); with no field focused it
+    // means this text.
+    if (active?.tagName !== 'TEXTAREA' && active?.tagName !== 'INPUT') this.ta.focus();
+    try {
+      doc.execCommand(command, false);
+    } catch {
+      // A web view without the command leaves the text as it is.
+    }
+  }
+}
+
+function clamp(n: number, lo: number, hi: number): number {
+  return Math.max(lo, Math.min(hi, n));
+}
