@@ -1,0 +1,82 @@
+import { describe, expect, it } from 'vitest';
+import { LineIndex } from './editor-lines';
+
+// Every line start of an index, read through its public surface.
+function startsOf(index: LineIndex): number[] {
+  return Array.from({ length: index.lineCount }, (_, i) => index.startOf(i));
+}
+
+// A small deterministic generator, so that the random edits repeat from run to run.
+function random(seed: number): () => number {
+  let s = seed;
+  return () => {
+    s = (s * 1103515245 + 12345) & 0x7fffffff;
+    return s / 0x7fffffff;
+  };
+}
+
+describe('LineIndex', () => {
+  it('indexes an empty text as one empty line', () => {
+    const index = new LineIndex('');
+    expect(index.lineCount).toBe(1);
+    expect(index.lineText(0)).toBe('');
+    expect(index.lineColOf(0, 4)).toEqual({ line: 0, col: 0 });
+  });
+
+  it.each([
+    ['typing a character inside a line', 'ab\ncd\nef', 'ab\ncXd\nef', { first: 1, oldCount: 1, newCount: 1 }],
+    ['splitting a line', 'ab\ncd\nef', 'ab\nc\nd\nef', { first: 1, oldCount: 1, newCount: 2 }],
+    ['joining two lines', 'ab\ncd\nef', 'abcd\nef', { first: 0, oldCount: 2, newCount: 1 }],
+    ['deleting a whole line', 'ab\ncd\nef', 'ab\nef', { first: 1, oldCount: 2, newCount: 1 }],
+    ['appending at the end', 'ab', 'ab\n\n', { first: 0, oldCount: 1, newCount: 3 }],
+  ])('reports the lines replaced by %s', (_, before, after, change) => {
+    const index = new LineIndex(before);
+    expect(index.update(after)).toEqual(change);
+    expect(startsOf(index)).toEqual(startsOf(new LineIndex(after)));
+  });
+
+  it('reports no change for the same text', () => {
+    const index = new LineIndex('a\nb');
+    expect(index.update('a\nb')).toBeNull();
+  });
+
+  it('stays equal to a fresh index through many random edits, large insertions included', () => {
+    const next = random(7);
+    const alphabet = 'ab \t\n\n(){}';
+    let text = 'start\n';
+    const index = new LineIndex(text);
+    for (let step = 0; step < 200; step++) {
+      const from = Math.floor(next() * (text.length + 1));
+      const to = Math.min(text.length, from + Math.floor(next() * 12));
+      let insert = '';
+      const len = step % 67 === 0 ? 3000 : Math.floor(next() * 8);
+      for (let i = 0; i < len; i++) insert += alphabet[Math.floor(next() * alphabet.length)];
+      const before = text;
+      text = text.slice(0, from) + insert + text.slice(to);
+      const change = index.update(text);
+      const fresh = new LineIndex(text);
+      expect(startsOf(index).join()).toBe(startsOf(fresh).join());
+      if (change) {
+        // Lines outside the reported block are the old lines, unchanged.
+        const old = new LineIndex(before);
+        const head = (x: LineIndex): string => Array.from({ length: change.first }, (_, i) => x.lineText(i)).join('\n');
+        expect(head(index)).toBe(head(old));
+        const tail = old.lineCount - change.first - change.oldCount;
+        expect(index.lineCount - change.first - change.newCount).toBe(tail);
+        for (let k = 1; k <= Math.min(tail, 3); k++) expect(index.lineText(index.lineCount - k)).toBe(old.lineText(old.lineCount - k));
+      }
+    }
+  });
+
+  it.each([
+    [0, 0, 0],
+    [3, 0, 3],
+    [4, 1, 0],
+    [5, 1, 4],
+    [6, 1, 5],
+    [99, 1, 5],
+  ])('places offset %i on line %i, visual column %i', (offset, line, col) => {
+    const index = new LineIndex('abc\n\tx');
+    expect(index.lineColOf(offset, 4)).toEqual({ line, col });
+  });
+});
