@@ -19,7 +19,12 @@ std::string join_address(const std::string& root, const std::vector<std::string>
   for (const std::string& name : names) {
     bool bad = name.empty() || name == ".." || name.find('\0') != std::string::npos ||
                name.find_first_of(rules.forbidden) != std::string::npos;
-    if (bad) throw CommandFailure("Invalid name: " + name);
+    if (bad) {
+      // A NUL cannot travel inside the sentence; it is shown as U+FFFD.
+      std::string shown = name;
+      for (size_t at; (at = shown.find('\0')) != std::string::npos;) shown.replace(at, 1, "\xEF\xBF\xBD");
+      throw CommandFailure("Invalid name: " + shown);
+    }
     if (name == ".") continue;
     if (result.empty() || result.back() != rules.sep) result.push_back(rules.sep);
     result += name;
@@ -45,6 +50,7 @@ std::optional<Address> match_drive(std::string_view text, const std::map<std::st
   for (const auto& [letter, root] : drives) {
     std::string bare = trim_trailing_separators(root, rules);
     std::string key = rules.case_insensitive ? fold_case(bare) : bare;
+    if (key.empty() && subject.empty()) continue;  // an empty text is no path at all
     if (subject.compare(0, key.size(), key) != 0) continue;
     bool boundary = subject.size() == key.size() || rules.separators.find(subject[key.size()]) != std::string_view::npos;
     if (!boundary) continue;
