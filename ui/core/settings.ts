@@ -6,18 +6,13 @@
 /** Prefix of every local-storage key that this store writes. */
 export const SETTINGS_PREFIX = 'ambrette.';
 
-/** One remembered file of the recent list (owned by the documents layer). */
-export interface RecentFileRecord {
-  [field: string]: unknown;
-}
-
 /** The settings in use, with the JSON type each one holds. */
 export interface SettingValues {
   /** Interface language code; "" chooses automatically. */
   lang: string;
   /** Id of the skin in force. */
   skin: string;
-  /** Skin records imported by the user. */
+  /** Skin records imported by the user; their owner checks each record. */
   customSkins: unknown[];
   /** Interface zoom factor. */
   zoom: number;
@@ -27,7 +22,8 @@ export interface SettingValues {
   wordWrap: boolean;
   lineNumbers: boolean;
   showWhitespace: boolean;
-  recent: RecentFileRecord[];
+  /** Recent-file records; their owner checks each record. */
+  recent: unknown[];
   /** Command id to its list of key chords; only the user's overrides. */
   keymap: Record<string, string[]>;
 }
