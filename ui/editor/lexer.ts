@@ -65,6 +65,23 @@ export function previousSignificant(tokens: readonly Token[], offset: number, li
   return '';
 }
 
+// previousSignificant(tokens, offset, line) === ".", without building the text.
+function followsDot(tokens: readonly Token[], offset: number, line: string): boolean {
+  if (tokens.length > 0) {
+    const last = tokens[tokens.length - 1];
+    let a = last.start;
+    let b = last.end;
+    while (a < b && isWhiteSpace(line.charCodeAt(a))) a++;
+    while (b > a && isWhiteSpace(line.charCodeAt(b - 1))) b--;
+    return b - a === 1 && line.charCodeAt(a) === DOT;
+  }
+  for (let i = offset - 1; i >= 0; i--) {
+    const c = line.charCodeAt(i);
+    if (!isBlank(c)) return c === DOT;
+  }
+  return false;
+}
+
 function push(tokens: Token[], start: number, end: number, type: TokenType): void {
   if (end > start) tokens.push({ start, end, type });
 }
@@ -111,6 +128,21 @@ function isLineCommentAt(line: string, p: number, marker: string): boolean {
   return after >= line.length || !isWordChar(line.charCodeAt(after));
 }
 
+// First characters of the markers a profile tries before anything else (block-comment opener,
+// line-comment markers, triple-string delimiters), so that most characters skip those tests.
+const markerStartsByProfile = new WeakMap<LexProfile, ReadonlySet<number>>();
+
+function markerStartsOf(profile: LexProfile): ReadonlySet<number> {
+  let starts = markerStartsByProfile.get(profile);
+  if (!starts) {
+    const markers = [...profile.lineComments, ...profile.tripleStrings];
+    if (profile.blockComment) markers.push(profile.blockComment[0]);
+    starts = new Set(markers.map((marker) => marker.charCodeAt(0)));
+    markerStartsByProfile.set(profile, starts);
+  }
+  return starts;
+}
+
 function wordType(profile: LexProfile, word: string): TokenType | null {
   const key = profile.caseInsensitive ? word.toUpperCase() : word;
   if (profile.keywords.has(key)) return 'keyword';
@@ -149,6 +181,7 @@ export function lexLine(line: string, profile: LexProfile, state: LineState = NO
   }
 
   const { blockComment, lineComments, tripleStrings, strings } = profile;
+  const markerStarts = markerStartsOf(profile);
 
   scan: while (p < n) {
     const c = line.charCodeAt(p);
@@ -157,7 +190,8 @@ export function lexLine(line: string, profile: LexProfile, state: LineState = NO
       continue;
     }
 
-    if (blockComment && line.startsWith(blockComment[0], p)) {
+    const mayStartMarker = markerStarts.has(c);
+    if (mayStartMarker && blockComment && line.startsWith(blockComment[0], p)) {
       const close = line.indexOf(blockComment[1], p + blockComment[0].length);
       if (close < 0) {
         push(tokens, p, n, 'comment');
@@ -169,23 +203,24 @@ export function lexLine(line: string, profile: LexProfile, state: LineState = NO
       continue;
     }
 
-    for (const marker of lineComments) {
-      if (isLineCommentAt(line, p, marker)) {
-        push(tokens, p, n, 'comment');
-        return { tokens, state: NONE };
-      }
-    }
-
-    for (const delim of tripleStrings) {
-      if (line.startsWith(delim, p)) {
-        const close = line.indexOf(delim, p + 3);
-        if (close < 0) {
-          push(tokens, p, n, 'string');
-          return { tokens, state: { kind: 'string', delim } };
+    if (mayStartMarker) {
+      for (const marker of lineComments) {
+        if (isLineCommentAt(line, p, marker)) {
+          push(tokens, p, n, 'comment');
+          return { tokens, state: NONE };
         }
-        push(tokens, p, close + 3, 'string');
-        p = close + 3;
-        continue scan;
+      }
+      for (const delim of tripleStrings) {
+        if (line.startsWith(delim, p)) {
+          const close = line.indexOf(delim, p + 3);
+          if (close < 0) {
+            push(tokens, p, n, 'string');
+            return { tokens, state: { kind: 'string', delim } };
+          }
+          push(tokens, p, close + 3, 'string');
+          p = close + 3;
+          continue scan;
+        }
       }
     }
 
@@ -220,7 +255,7 @@ export function lexLine(line: string, profile: LexProfile, state: LineState = NO
     if (isLexWordStart(c)) {
       const start = p;
       while (p < n && isLexWordPart(line.charCodeAt(p))) p++;
-      if (previousSignificant(tokens, start, line) === '.') {
+      if (followsDot(tokens, start, line)) {
         push(tokens, start, p, 'property');
         continue;
       }
