@@ -285,7 +285,14 @@ describe('states across lines', () => {
     ]);
   });
 
-  it('reads a foreign fence state as "none"', () => {
-    expect(lexLine('x = 1', profileFor('go'), { kind: 'fence', marker: '`' }).state).toEqual(NONE);
+  it.each([
+    ['go', { kind: 'fence', marker: '`' }],
+    ['javascript', { kind: 'block', close: '-->' }],
+    ['python', { kind: 'block', close: '*/' }],
+    ['json', { kind: 'string', delim: "'" }],
+  ] as [string, LineState][])('reads a state that %s cannot produce (%j) as "none"', (languageId, state) => {
+    const result = lexLine('x = 1', profileFor(languageId), state);
+    expect(result.state).toEqual(NONE);
+    expect(result.tokens.map((t) => t.type)).toEqual(['operator', 'number']);
   });
 });

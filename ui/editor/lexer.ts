@@ -143,6 +143,20 @@ function markerStartsOf(profile: LexProfile): ReadonlySet<number> {
   return starts;
 }
 
+// True when lexing with `profile` can end a line in `state`.
+function ownsState(profile: LexProfile, state: LineState): boolean {
+  switch (state.kind) {
+    case 'none':
+      return true;
+    case 'block':
+      return profile.blockComment !== null && profile.blockComment[1] === state.close;
+    case 'string':
+      return profile.strings.includes(state.delim) || profile.tripleStrings.includes(state.delim);
+    case 'fence':
+      return false;
+  }
+}
+
 function wordType(profile: LexProfile, word: string): TokenType | null {
   const key = profile.caseInsensitive ? word.toUpperCase() : word;
   if (profile.keywords.has(key)) return 'keyword';
@@ -154,14 +168,15 @@ function wordType(profile: LexProfile, word: string): TokenType | null {
 /**
  * Tokenizes one line with a language profile, entered in `state`. Answers the tokens, in order
  * and without overlaps, and the state in which the next line is entered: "block" inside an open
- * block comment, "string" inside an open string, otherwise "none". A "fence" state is foreign to
- * this lexer and is read as "none".
+ * block comment, "string" inside an open string, otherwise "none". A state this profile cannot
+ * have produced (a Markdown fence, another language's comment closer) is read as "none".
  */
 export function lexLine(line: string, profile: LexProfile, state: LineState = NONE): LineResult {
   const tokens: Token[] = [];
   const n = line.length;
   let p = 0;
 
+  if (!ownsState(profile, state)) state = NONE;
   if (state.kind === 'block') {
     const i = line.indexOf(state.close);
     if (i < 0) {

@@ -63,6 +63,11 @@ describe('tokenizeMarkup', () => {
     expect(state).toEqual(NONE);
   });
 
+  it('reads a state it cannot produce as "none"', () => {
+    expect(pairs('a */ <b>', { kind: 'block', close: '*/' })).toEqual([['tag', 'b']]);
+    expect(pairs('a --> <b>', { kind: 'fence', marker: '`' })).toEqual([['tag', 'b']]);
+  });
+
   it('keeps the comment state over an empty line without tokens', () => {
     expect(tokenizeMarkup('', IN_COMMENT)).toEqual({ tokens: [], state: IN_COMMENT });
   });

@@ -29,14 +29,15 @@ function isAttrChar(c: number): boolean {
 /**
  * Tokenizes one line of HTML or XML entered in `state`. An HTML comment left open at the end of
  * the line gives the state "block" with close "-->"; every other line ends in "none" (quoted
- * values do not continue on the next line).
+ * values do not continue on the next line). Any other entering state is read as "none".
  */
 export function tokenizeMarkup(line: string, state: LineState = NONE): LineResult {
   const tokens: Token[] = [];
   const n = line.length;
   let p = 0;
 
-  if (state.kind === 'block') {
+  // Only an HTML comment carries over; any other state belongs to another tokenizer.
+  if (state.kind === 'block' && state.close === COMMENT_CLOSE) {
     const i = line.indexOf(COMMENT_CLOSE);
     if (i < 0) {
       if (n > 0) tokens.push({ start: 0, end: n, type: 'comment' });
