@@ -1,0 +1,292 @@
+// The desktop window on Linux: one GTK window filled by a WebKitGTK web view that shows
+// the page from orveli://app/ and carries the command bridge over the same scheme.
+#include "shell/gtk/gtk_shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "lib/app_identity.h"
+#include "lib/app_state.h"
+#include "lib/assets.h"
+#include "lib/bridge.h"
+#include "lib/command_table.h"
+#include "lib/path_registration.h"
+#include "shell/gtk/app_scheme.h"
+#include "shell/gtk/gobject_owner.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/web_view_policy.h"
+#include "shell/gtk/window_state.h"
+
+namespace orveli {
+
+namespace {
+
+using gtk::Owned;
+
+constexpr const char* kBackground = "#04091C";
+constexpr double kMaxZoom = 10.0;
+
+bool env_flag(const char* name) {
+  const char* value = std::getenv(name);
+  return value && std::string_view(value) == "1";
+}
+
+std::string user_folder(const char* base) {
+  g_autofree char* path = g_build_filename(base, kAppIdentifier, nullptr);
+  return path;
+}
+
+// `window.__orveliDispatch({channel, message})`, guarded for a page that has not set up
+// its dispatcher (it does so with its first channel).
+std::string dispatch_script(uint32_t channel, const Json& message) {
+  Json packet = Json::object();
+  packet["channel"] = channel;
+  packet["message"] = message;
+  return "window.__orveliDispatch && window.__orveliDispatch(" +
+         packet.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+}
+
+class GtkShell {
+ public:
+  GtkShell();
+  ~GtkShell();
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  int run();
+
+ private:
+  void add_shell_commands(CommandTable& table);
+  void create_window();
+  void send_progress(uint32_t channel, const Json& message);
+  void close_window();
+  void run_benchmark_script();
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean on_stop_signal(gpointer self);
+
+  // Declaration order is teardown order in reverse: the queue outlives the bridge,
+  // whose worker threads post replies to it until they are joined.
+  gtk::MainThreadQueue queue_;
+  AppState state_;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<gtk::AppScheme> scheme_;
+  gtk::WindowStateKeeper keeper_;
+  Owned<WebKitWebContext> context_;
+  GtkWidget* window_ = nullptr;   // owned by GTK until destroyed
+  WebKitWebView* view_ = nullptr; // owned by the window
+  bool trace_ = env_flag("ORVELI_TRACE_COMMANDS");
+  std::string bench_script_;       // ORVELI_BENCH_SCRIPT: a page script whose result is printed
+  int exit_code_ = 0;
+  gint64 last_crash_ = 0;
+  guint signal_sources_[3] = {0, 0, 0};
+};
+
+GtkShell::GtkShell() {
+  if (const char* bench = std::getenv("ORVELI_BENCH_SCRIPT")) {
+    g_autofree char* text = nullptr;
+    g_autoptr(GError) error = nullptr;
+    if (!g_file_get_contents(bench, &text, nullptr, &error))
+      throw std::runtime_error(std::string("cannot read the benchmark script: ") + error->message);
+    bench_script_ = text;
+  }
+  // 1. The bridge and its command table, with the window's own operations.
+  CommandTable table = build_command_table();
+  add_shell_commands(table);
+  bridge_ = std::make_unique<Bridge>(state_, std::move(table),
+                                     [this](uint32_t channel, const Json& message) { send_progress(channel, message); });
+  scheme_ = std::make_unique<gtk::AppScheme>(*bridge_, queue_, AssetTable::embedded(), trace_);
+  // 2. The window, its saved state, the start page.
+  create_window();
+  // 3. The setup step, once, on the main thread, after the window exists.
+  register_on_path();
+}
+
+GtkShell::~GtkShell() {
+  for (guint source : signal_sources_)
+    if (source) g_source_remove(source);
+  queue_.close();
+  if (window_) gtk_widget_destroy(window_);
+  // Joins the workers; their late replies fall into the closed queue.
+  scheme_.reset();
+  bridge_.reset();
+}
+
+void GtkShell::add_shell_commands(CommandTable& table) {
+  table.add(Command{"shell_set_title", RunMode::Sync, ArgSource::JsonBody, {{"title", ArgType::Text}},
+                    [this](CommandContext& context) {
+                      if (window_) gtk_window_set_title(GTK_WINDOW(window_), context.args["title"].get<std::string>().c_str());
+                      return CommandResult::null();
+                    }});
+  table.add(Command{"shell_close", RunMode::Sync, ArgSource::JsonBody, {},
+                    [this](CommandContext&) {
+                      // After the answer has gone out: the page's call resolves first.
+                      queue_.post([this] { close_window(); });
+                      return CommandResult::null();
+                    }});
+  table.add(Command{"shell_set_zoom", RunMode::Sync, ArgSource::JsonBody, {{"factor", ArgType::Number}},
+                    [this](CommandContext& context) {
+                      double factor = context.args["factor"].get<double>();
+                      if (!(factor > 0 && factor <= kMaxZoom))
+                        throw CommandFailure("The zoom factor must be greater than 0 and at most 10");
+                      if (view_) webkit_web_view_set_zoom_level(view_, factor);
+                      return CommandResult::null();
+                    }});
+}
+
+void GtkShell::create_window() {
+  std::string data_folder = user_folder(g_get_user_data_dir());
+  std::string cache_folder = user_folder(g_get_user_cache_dir());
+  // Local storage (the page's settings) lives in the data folder, so it survives restarts.
+  Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_folder.c_str(), "base-cache-directory", cache_folder.c_str(), nullptr));
+  context_ = Owned<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
+  webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  scheme_->install(context_.get());
+
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", env_flag("ORVELI_DEVTOOLS"),
+      "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
+      "allow-universal-access-from-file-urls", FALSE, nullptr);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings, nullptr));
+  g_object_unref(settings);
+  GdkRGBA background;
+  gdk_rgba_parse(&background, kBackground);
+  webkit_web_view_set_background_color(view_, &background);
+  gtk::confine_web_view(view_);
+  scheme_->set_web_view(view_);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_gone), this);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, kProductName);
+  gtk_window_set_resizable(window, TRUE);
+  GdkGeometry minimum{};
+  minimum.min_width = gtk::kMinimumWidth;
+  minimum.min_height = gtk::kMinimumHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  Owned<GtkCssProvider> css(gtk_css_provider_new());
+  std::string rule = std::string("window { background-color: ") + kBackground + "; }";
+  gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkShell::on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_destroy), this);
+
+  keeper_.restore(window);
+  // The saved "visible" flag is kept but not obeyed: this is the program's only window,
+  // and a hidden one could never be brought back.
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, gtk::kStartUri);
+
+  // A session ending or Ctrl+C in a terminal closes the window the ordinary way, so the
+  // state is saved.
+  int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int i = 0; i < 3; ++i) signal_sources_[i] = g_unix_signal_add(signals[i], &GtkShell::on_stop_signal, this);
+}
+
+void GtkShell::send_progress(uint32_t channel, const Json& message) {
+  queue_.post([this, script = dispatch_script(channel, message)] {
+    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), gssize(script.size()), nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr);
+  });
+}
+
+void GtkShell::close_window() {
+  if (window_) gtk_window_close(GTK_WINDOW(window_));
+}
+
+gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<GtkShell*>(data)->keeper_.save();
+  return FALSE;  // go on and destroy the window
+}
+
+void GtkShell::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  self->scheme_->set_web_view(nullptr);
+  gtk_main_quit();
+}
+
+gboolean GtkShell::on_stop_signal(gpointer data) {
+  static_cast<GtkShell*>(data)->close_window();
+  return G_SOURCE_CONTINUE;
+}
+
+void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && !self->bench_script_.empty()) self->run_benchmark_script();
+}
+
+// A crashed page is loaded again (its unsaved text is gone either way), but not in a loop.
+gboolean GtkShell::on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  std::cerr << "Orveli: the page stopped ("
+            << (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                                     ? "out of memory"
+                                                                     : "ended")
+            << ")\n";
+  gint64 now = g_get_monotonic_time();
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && now - self->last_crash_ > 10 * G_USEC_PER_SEC) {
+    self->last_crash_ = now;
+    webkit_web_view_load_uri(view, gtk::kStartUri);
+  }
+  return FALSE;
+}
+
+// Benchmark mode: runs the script as the body of an async function in the page, prints
+// its result as one JSON line and closes the window.
+void GtkShell::run_benchmark_script() {
+  std::string script = std::exchange(bench_script_, std::string());
+  webkit_web_view_call_async_javascript_function(
+      view_, script.c_str(), gssize(script.size()), nullptr, nullptr, "orveli://app/bench.js", nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<GtkShell*>(data);
+        g_autoptr(GError) error = nullptr;
+        Owned<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error));
+        if (!value) {
+          std::cerr << "benchmark failed: " << (error ? error->message : "no result") << '\n';
+          self->exit_code_ = 1;
+        } else {
+          g_autofree char* json = jsc_value_to_json(value.get(), 0);
+          std::printf("%s\n", json ? json : "null");
+          std::fflush(stdout);
+        }
+        self->close_window();
+      },
+      this);
+}
+
+int GtkShell::run() {
+  gtk_main();
+  queue_.close();
+  return exit_code_;
+}
+
+}  // namespace
+
+int run_gtk_shell(int argc, char** argv) {
+  // Without a display there is no window to show: the caller reports the failed start.
+  if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("cannot open the display");
+  GtkShell shell;
+  return shell.run();
+}
+
+}  // namespace orveli
