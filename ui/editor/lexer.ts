@@ -44,6 +44,24 @@ export function scanString(line: string, q: number, quote: string): number {
   return -1;
 }
 
+// Trimming of a token's text by offsets, so that the property test allocates nothing.
+function trimmedStart(line: string, start: number, end: number): number {
+  while (start < end && isWhiteSpace(line.charCodeAt(start))) start++;
+  return start;
+}
+
+function trimmedEnd(line: string, start: number, end: number): number {
+  while (end > start && isWhiteSpace(line.charCodeAt(end - 1))) end--;
+  return end;
+}
+
+// Offset of the nearest character before `offset` that is not a space or a tab, or -1.
+function lastNonBlankBefore(line: string, offset: number): number {
+  let i = offset - 1;
+  while (i >= 0 && isBlank(line.charCodeAt(i))) i--;
+  return i;
+}
+
 /**
  * What stands before offset `offset` of `line` for deciding whether a word is a property: the
  * text of the last token so far with white space trimmed from both ends when `tokens` is not
@@ -53,33 +71,22 @@ export function scanString(line: string, q: number, quote: string): number {
 export function previousSignificant(tokens: readonly Token[], offset: number, line: string): string {
   if (tokens.length > 0) {
     const last = tokens[tokens.length - 1];
-    let a = last.start;
-    let b = last.end;
-    while (a < b && isWhiteSpace(line.charCodeAt(a))) a++;
-    while (b > a && isWhiteSpace(line.charCodeAt(b - 1))) b--;
-    return line.slice(a, b);
+    const start = trimmedStart(line, last.start, last.end);
+    return line.slice(start, trimmedEnd(line, start, last.end));
   }
-  for (let i = offset - 1; i >= 0; i--) {
-    if (!isBlank(line.charCodeAt(i))) return line.charAt(i);
-  }
-  return '';
+  const i = lastNonBlankBefore(line, offset);
+  return i < 0 ? '' : line.charAt(i);
 }
 
 // previousSignificant(tokens, offset, line) === ".", without building the text.
 function followsDot(tokens: readonly Token[], offset: number, line: string): boolean {
   if (tokens.length > 0) {
     const last = tokens[tokens.length - 1];
-    let a = last.start;
-    let b = last.end;
-    while (a < b && isWhiteSpace(line.charCodeAt(a))) a++;
-    while (b > a && isWhiteSpace(line.charCodeAt(b - 1))) b--;
-    return b - a === 1 && line.charCodeAt(a) === DOT;
+    const start = trimmedStart(line, last.start, last.end);
+    return trimmedEnd(line, start, last.end) === start + 1 && line.charCodeAt(start) === DOT;
   }
-  for (let i = offset - 1; i >= 0; i--) {
-    const c = line.charCodeAt(i);
-    if (!isBlank(c)) return c === DOT;
-  }
-  return false;
+  const i = lastNonBlankBefore(line, offset);
+  return i >= 0 && line.charCodeAt(i) === DOT;
 }
 
 function push(tokens: Token[], start: number, end: number, type: TokenType): void {
