@@ -23,10 +23,12 @@
 import { isWhiteSpace } from './chars';
 import { joinFormatted, trimLine } from './format-lines';
 
-/** What one physical line holds outside strings and comments. */
+/** What one physical line holds outside strings and comments (its code characters). */
 export interface PythonLine {
-  /** The code characters (strings blanked out, comment dropped), trailing white space removed. */
-  code: string;
+  /** Offset of the first code character that is not white space, or -1 when there is none. */
+  first: number;
+  /** Offset of the last code character that is not white space, or -1 when there is none. */
+  last: number;
   /** Net change of the bracket depth over the code characters. */
   brackets: number;
   /** The string open at the end of the line: '"""', "'''", a continued '"' or "'", or "". */
@@ -35,55 +37,43 @@ export interface PythonLine {
 
 /** Scans one line starting inside `string` (the delimiter of an open string, or ""). */
 export function scanPythonLine(line: string, string: string): PythonLine {
-  const code: string[] = [];
+  let first = -1;
+  let last = -1;
   let brackets = 0;
   let i = 0;
   const n = line.length;
   while (i < n) {
+    const c = line.charCodeAt(i);
     if (string !== '') {
-      const c = line[i];
-      if (c === '\\') {
+      if (c === 92 /* \\ */) {
         // A backslash at the very end continues a one-line string onto the next line.
-        if (i + 1 >= n) return done();
-        code.push('  ');
+        if (i + 1 >= n) return { first, last, brackets, string };
         i += 2;
-        continue;
-      }
-      if (line.startsWith(string, i)) {
-        code.push(' '.repeat(string.length));
+      } else if (c === string.charCodeAt(0) && (string.length === 1 || line.startsWith(string, i))) {
         i += string.length;
         string = '';
-        continue;
-      }
-      code.push(' ');
-      i++;
+      } else i++;
       continue;
     }
-    const c = line[i];
-    if (c === '#') break;
-    if (c === '"' || c === "'") {
-      const triple = c + c + c;
-      string = line.startsWith(triple, i) ? triple : c;
-      code.push(' '.repeat(string.length));
+    if (c === 35 /* # */) break;
+    if (c === 34 || c === 39) {
+      const q = line[i];
+      const triple = q + q + q;
+      string = line.startsWith(triple, i) ? triple : q;
       i += string.length;
       continue;
     }
-    if (c === '(' || c === '[' || c === '{') brackets++;
-    else if (c === ')' || c === ']' || c === '}') brackets--;
-    code.push(c);
+    if (c === 40 || c === 91 || c === 123) brackets++;
+    else if (c === 41 || c === 93 || c === 125) brackets--;
+    if (!isWhiteSpace(c)) {
+      if (first < 0) first = i;
+      last = i;
+    }
     i++;
   }
   // A one-line string ends with its line unless a final backslash carried it on.
   if (string.length === 1) string = '';
-  return done();
-
-  function done(): PythonLine {
-    let text = code.join('');
-    let b = text.length;
-    while (b > 0 && isWhiteSpace(text.charCodeAt(b - 1))) b--;
-    text = text.slice(0, b);
-    return { code: text, brackets, string };
-  }
+  return { first, last, brackets, string };
 }
 
 /** Width of a line's leading white space as Python counts it: tabs to multiples of 8. */
@@ -113,17 +103,31 @@ const CONTINUATIONS: Readonly<Record<string, readonly string[]>> = {
   case: ['case'],
 };
 
+const HEAD_WORD = /([A-Za-z_]\w*)(?:[ \t]+([A-Za-z_]\w*))?/y;
+const DEDENT_WORD = /(else|elif|except|finally|case)\b/y;
+
 /** The first word of a line's code ("async" skipped), or "". */
-function headWord(code: string): string {
-  const m = /^\s*([A-Za-z_]\w*)(?:\s+([A-Za-z_]\w*))?/.exec(code);
+function headWord(line: string, scan: PythonLine): string {
+  if (scan.first < 0) return '';
+  HEAD_WORD.lastIndex = scan.first;
+  const m = HEAD_WORD.exec(line);
   if (!m) return '';
   return m[1] === 'async' && m[2] ? m[2] : m[1];
 }
 
-/** The continuation keyword (else, elif, except, finally, case) a line's code starts with when it also ends with ":", or "". */
-export function dedentKeyword(code: string): string {
-  const m = /^\s*(else|elif|except|finally|case)\b/.exec(code);
-  return m && code.endsWith(':') ? m[1] : '';
+/** Whether a line's code ends with the character `c`. */
+function codeEndsWith(line: string, scan: PythonLine, c: string): boolean {
+  return scan.last >= 0 && line[scan.last] === c;
+}
+
+/**
+ * The continuation keyword (else, elif, except, finally, case) that a line's code starts with,
+ * as a whole word, when the code also ends with ":"; "" otherwise.
+ */
+export function dedentKeyword(line: string, scan: PythonLine = scanPythonLine(line, '')): string {
+  if (scan.first < 0 || !codeEndsWith(line, scan, ':')) return '';
+  DEDENT_WORD.lastIndex = scan.first;
+  return DEDENT_WORD.exec(line)?.[1] ?? '';
 }
 
 interface Block {
@@ -173,7 +177,7 @@ export function formatPython(text: string, unit: number): string {
           blocks.pop();
           closed++;
         }
-        const keyword = dedentKeyword(scan.code);
+        const keyword = dedentKeyword(line, scan);
         if (keyword !== '' && closed === 0 && blocks.length > 0 && CONTINUATIONS[keyword].includes(blocks[blocks.length - 1].head)) {
           blocks.pop();
         }
@@ -181,15 +185,15 @@ export function formatPython(text: string, unit: number): string {
       afterHeader = false;
       stmtOrig = orig;
       stmtNew = blocks.length * unit;
-      stmtHead = headWord(scan.code);
+      stmtHead = headWord(line, scan);
       out.push(' '.repeat(stmtNew) + body);
     }
 
     brackets = Math.max(0, brackets + scan.brackets);
-    backslash = !endsInString && scan.code.endsWith('\\');
+    backslash = !endsInString && codeEndsWith(line, scan, '\\');
     string = scan.string;
     // The end of a logical line that ends with a colon opens a block.
-    if (string === '' && brackets === 0 && !backslash && scan.code.endsWith(':')) {
+    if (string === '' && brackets === 0 && !backslash && codeEndsWith(line, scan, ':')) {
       blocks.push({ indent: stmtOrig, head: stmtHead });
       afterHeader = true;
     }

@@ -118,10 +118,13 @@ describe('the Python re-indenter', () => {
     expect(formatCode(input, 'python', expected.includes('\n  b') ? 2 : 4)).toBe(expected);
   });
 
-  it('scans code characters outside strings and comments', () => {
-    expect(scanPythonLine('a = "x(" + f(\'y\')  # (', '')).toEqual({ code: 'a =      + f(   )', brackets: 0, string: '' });
-    expect(scanPythonLine('s = """abc', '')).toEqual({ code: 's =', brackets: 0, string: '"""' });
-    expect(scanPythonLine('end""" + x(', '"""')).toEqual({ code: '       + x(', brackets: 1, string: '' });
-    expect(scanPythonLine("'abc\\", '')).toEqual({ code: '', brackets: 0, string: "'" });
+  it.each<[string, string, string, { first: number; last: number; brackets: number; string: string }]>([
+    ['strings and comments hide their brackets', 'a = "x(" + f(\'y\')  # (', '', { first: 0, last: 16, brackets: 0, string: '' }],
+    ['a triple quote stays open at the end of its line', 's = """abc', '', { first: 0, last: 2, brackets: 0, string: '"""' }],
+    ['an open triple quote closes and the code after it counts', 'end""" + x(', '"""', { first: 7, last: 10, brackets: 1, string: '' }],
+    ['a final backslash carries a one-line string on', "'abc\\", '', { first: -1, last: -1, brackets: 0, string: "'" }],
+    ['an escaped quote does not end a string', "'a\\'b' :", '', { first: 7, last: 7, brackets: 0, string: '' }],
+  ])('finds the code characters: %s', (_name, line, open, expected) => {
+    expect(scanPythonLine(line, open)).toEqual(expected);
   });
 });
