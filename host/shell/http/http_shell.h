@@ -2,15 +2,68 @@
 // The loopback HTTP shell: serves the page and the command bridge to a browser on
 // 127.0.0.1. The test harness for end-to-end tests, and the window on systems without
 // a native web-view shell (the page opens in the system browser's app mode).
+//
+// Transport, one request per command:
+//   GET  /, /<asset>          the packed interface (no token; the Host must be ours)
+//   GET  /host.js             announces the shell to the page (reads the token from #token=)
+//   POST /ipc/<name>          a command; needs x-orveli-token, our Host and our Origin
+//   GET  /ipc-events?token=   server-sent events, one `data:` line of {channel, message} each
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "lib/command_table.h"
+
 namespace orveli {
+
+// The port the shell uses unless told otherwise. It never changes between runs: the
+// browser keeps the settings in local storage, which belongs to the page's origin.
+inline constexpr uint16_t kDefaultHttpPort = 53117;
+
+// The largest request body accepted: one 8 MiB chunk of the chunked write, plus room.
+inline constexpr size_t kMaxRequestBody = 9 * 1024 * 1024;
 
 struct HttpShellOptions {
   int port = 0;               // 0: the shell's fixed default port
   bool open_browser = false;  // open the page in the system's Chromium-based browser
 };
 
-// Runs until the process is stopped (or the page closes the shell). Prints the page's
-// address, http://127.0.0.1:PORT/#token=TOKEN, as the first line of standard output.
+struct HttpShellSettings {
+  uint16_t port = 0;             // 0: any free port (tests and benchmarks)
+  unsigned workers = 0;          // worker threads of the bridge; 0: the bridge's default
+  bool stop_on_signals = false;  // SIGINT and SIGTERM end run() cleanly
+};
+
+// One running server. The constructor binds 127.0.0.1 and makes the session token (it
+// throws with a sentence when the port is taken); run() serves on the calling thread,
+// which is also the thread of the synchronous commands, until stop() is called from
+// any thread.
+class HttpShell {
+ public:
+  // Serves `table` plus the shell's own window operations (shell_set_title, shell_close,
+  // shell_set_zoom), which always fail: a browser tab is not the host's to retitle,
+  // close or zoom.
+  explicit HttpShell(CommandTable table, HttpShellSettings settings = {});
+  ~HttpShell();
+  HttpShell(const HttpShell&) = delete;
+  HttpShell& operator=(const HttpShell&) = delete;
+
+  uint16_t port() const;
+  const std::string& token() const;
+  // http://127.0.0.1:PORT/#token=TOKEN
+  std::string address() const;
+  AppState& state();
+
+  void run();
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs the program's shell until the process is stopped. Prints the page's address,
+// http://127.0.0.1:PORT/#token=TOKEN, as the first line of standard output.
 // Throws when the shell cannot start.
 int run_http_shell(const HttpShellOptions& options);
 
