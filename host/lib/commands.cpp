@@ -1,6 +1,10 @@
 // The program's full command table: each area adds its own commands.
 #include "drives/drives.h"
+#include "fsops/file_commands.h"
+#include "fsops/folder_commands.h"
+#include "fsops/long_commands.h"
 #include "fsops/operations.h"
+#include "launch/launch_commands.h"
 #include "lib/command_table.h"
 #include "path/address.h"
 
@@ -11,6 +15,10 @@ CommandTable build_command_table() {
   add_drive_commands(table);
   add_path_commands(table);
   add_operation_commands(table);
+  add_file_commands(table);
+  add_folder_commands(table);
+  add_long_commands(table);
+  add_launch_commands(table);
   return table;
 }
 

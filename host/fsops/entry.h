@@ -1,0 +1,34 @@
+#pragma once
+// Shared pieces of the file commands: the Entry record, text clean-up, and the failure of
+// a system error.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/command.h"
+#include "platform/platform.h"
+
+namespace orveli {
+
+// Text with every malformed UTF-8 sequence replaced by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
+// Whole milliseconds since 1970 (floor), 0 for anything earlier.
+double whole_milliseconds(int64_t ns);
+
+// The Entry record: name, isDir, size, mtime, hidden and, for links, link: true.
+Json entry_json(std::string_view name, const platform::ItemInfo& info, bool link);
+
+// The last name of a path ("" for a path that ends in a separator, such as "/").
+std::string last_name_of(const std::string& path);
+// The folder holding a path; "" when there is none.
+std::string parent_of(const std::string& path);
+
+// Throws the user's sentence for a system error number.
+[[noreturn]] void fail_with(platform::SysCode code);
+
+// Creates a folder and every missing folder above it; an existing folder is success, an
+// existing file of that name the "already exists" failure.
+platform::SysCode create_folders(const std::string& path);
+
+}  // namespace orveli

@@ -1,0 +1,184 @@
+#include "fsops/file_commands.h"
+
+#include <cmath>
+#include <limits>
+
+#include "fsops/entry.h"
+#include "fsops/save_steps.h"
+#include "path/address.h"
+
+namespace orveli {
+
+SaveSteps& save_steps() {
+  static SaveSteps steps;
+  return steps;
+}
+
+std::string partial_path(const std::string& target, const std::string& tag) {
+  return target + ".qz-part-" + tag;
+}
+
+bool is_write_tag(const std::string& tag) {
+  if (tag.empty() || tag.size() > 32) return false;
+  for (char c : tag)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+namespace {
+
+CommandResult stat_command(CommandContext& context) {
+  std::string path = resolve_args(context);
+  platform::ItemInfo info;
+  platform::SysCode code = platform::stat_item(path, true, info);
+  // A broken link is still something at the address.
+  if (code) code = platform::stat_item(path, false, info);
+  if (code) {
+    if (platform::is_absent(code)) return CommandResult::null();
+    fail_with(code);
+  }
+  bool root = context.args.at("path").empty() || path == resolve_address(context.state, context.args.at("drive").get<std::string>(), {});
+  return CommandResult::json(entry_json(root ? "" : last_name_of(path), info, false));
+}
+
+CommandResult read_command(CommandContext& context) {
+  std::string path = resolve_args(context);
+  platform::FileHandle file;
+  if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_with(code);
+  platform::ItemInfo info;
+  if (platform::SysCode code = platform::handle_info(file, info)) fail_with(code);
+  if (info.is_dir) throw CommandFailure("Is a folder");
+
+  const Json& limit_arg = context.args.at("limit");
+  uint64_t limit = std::numeric_limits<uint64_t>::max();
+  if (!limit_arg.is_null()) {
+    double wanted = std::floor(limit_arg.get<double>());
+    if (wanted < 1.8e19) limit = uint64_t(wanted);
+  }
+  // Sized from the file's length; a file that grows meanwhile is read to its new end.
+  std::string bytes;
+  bytes.resize(size_t(std::min<uint64_t>(limit, info.size)));
+  size_t filled = 0;
+  while (filled < limit) {
+    if (filled == bytes.size()) {
+      if (bytes.size() == limit) break;
+      bytes.resize(size_t(std::min<uint64_t>(limit, bytes.size() + (1u << 20))));
+    }
+    size_t got = 0;
+    if (platform::SysCode code = platform::read_some(file, bytes.data() + filled, bytes.size() - filled, got))
+      fail_with(code);
+    if (got == 0) break;
+    filled += got;
+  }
+  bytes.resize(filled);
+  return CommandResult::binary(std::move(bytes));
+}
+
+// Milliseconds since 1970 to nanoseconds, exact for whole milliseconds; nullopt for
+// times the file system cannot hold.
+std::optional<int64_t> mtime_to_ns(double mtime) {
+  if (!(mtime > 0) || mtime > 9.2e12) return std::nullopt;
+  double seconds = std::floor(mtime / 1000);
+  double rest_ms = mtime - seconds * 1000;
+  return int64_t(seconds) * 1'000'000'000 + int64_t(std::llround(rest_ms * 1e6));
+}
+
+// Ends a failed write: the partial file goes, the old target stays as it was.
+[[noreturn]] void abandon(platform::FileHandle& file, const std::string& partial, platform::SysCode code) {
+  file.close();
+  platform::remove_file(partial);
+  fail_with(code);
+}
+
+// One chunk of a file write. The partial file lives beside the file the target names
+// (through a link, so the link survives the save); the last chunk flushes it, gives it
+// the chosen time and renames it over the target in one step.
+CommandResult write_command(CommandContext& context) {
+  const Json& args = context.args;
+  const auto names = args.at("path").get<std::vector<std::string>>();
+  if (names.empty()) throw CommandFailure("Invalid path");
+  const std::string drive = args.at("drive").get<std::string>();
+  std::string resolved = resolve_address(context.state, drive, names);
+  const std::string tag = args.at("tag").get<std::string>();
+  if (!is_write_tag(tag)) throw CommandFailure("Bad write tag");
+
+  std::string target = platform::write_target(resolved);
+  platform::ItemInfo existing;
+  bool exists = platform::stat_item(target, true, existing) == 0;
+  if (exists && existing.is_dir) throw CommandFailure("A folder with this name exists");
+  if (resolved == resolve_address(context.state, drive, {})) throw CommandFailure("Invalid path");
+  std::string parent = parent_of(target);
+  if (parent.empty()) throw CommandFailure("Invalid path");
+  if (platform::SysCode code = create_folders(parent)) fail_with(code);
+
+  const bool append = args.at("append").get<bool>();
+  const bool last = args.at("last").get<bool>();
+  SaveSteps& steps = save_steps();
+  std::string partial = partial_path(target, tag);
+  platform::FileHandle file;
+  if (platform::SysCode code = steps.open(partial, append ? platform::OpenMode::WriteAppend : platform::OpenMode::WriteNew, file)) {
+    platform::remove_file(partial);
+    fail_with(code);
+  }
+  // Before any byte is written, the partial file takes the rights (and owner) of the file
+  // it will replace, so a private file never becomes readable by others, not even for
+  // the length of the save. The owner keeps writing it until the last chunk.
+  if (!append && exists) platform::copy_access(target, file, true);
+  if (platform::SysCode code = steps.write(file, context.body.data(), context.body.size())) abandon(file, partial, code);
+  if (!last) {
+    // Some file systems only report a failed write when the file is closed.
+    if (platform::SysCode code = file.close()) abandon(file, partial, code);
+    return CommandResult::null();
+  }
+
+  // A target marked read-only is not replaced behind its owner's back.
+  platform::ItemInfo current;
+  if (platform::stat_item(target, true, current) == 0 && current.read_only && !current.is_dir)
+  {
+    file.close();
+    platform::remove_file(partial);
+    throw CommandFailure("Access denied");
+  }
+  // The data must be on the disk before the rename makes it the only copy.
+  if (platform::SysCode code = steps.flush(file)) abandon(file, partial, code);
+  if (platform::SysCode code = file.close()) abandon(file, partial, code);
+  if (auto ns = mtime_to_ns(args.at("mtime").get<double>())) platform::set_times(partial, nullptr, *ns);
+  if (platform::SysCode code = steps.rename(partial, target)) {
+    platform::remove_file(partial);
+    fail_with(code);
+  }
+  // Makes the rename itself survive a power cut; the new file is in place either way.
+  platform::flush_folder(parent);
+  return CommandResult::null();
+}
+
+CommandResult abort_write_command(CommandContext& context) {
+  std::string resolved = resolve_args(context);
+  const std::string tag = context.args.at("tag").get<std::string>();
+  bool acceptable = !tag.empty();
+  for (char c : tag)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) acceptable = false;
+  std::string root = resolve_address(context.state, context.args.at("drive").get<std::string>(), {});
+  if (!acceptable || resolved == root) return CommandResult::null();
+  // Whatever is left of the partial file goes; that nothing was written is no failure.
+  platform::remove_file(partial_path(platform::write_target(resolved), tag));
+  return CommandResult::null();
+}
+
+}  // namespace
+
+void add_file_commands(CommandTable& table) {
+  const ArgSpec drive{"drive", ArgType::Text};
+  const ArgSpec path{"path", ArgType::TextList};
+  table.add(Command{"fs_stat", RunMode::Pooled, ArgSource::JsonBody, {drive, path}, stat_command});
+  table.add(Command{"fs_read", RunMode::Pooled, ArgSource::JsonBody, {drive, path, {"limit", ArgType::NumberOrNull}},
+                    read_command});
+  table.add(Command{"fs_write", RunMode::Pooled, ArgSource::QzHeader,
+                    {drive, path, {"tag", ArgType::Text}, {"append", ArgType::Bool}, {"last", ArgType::Bool},
+                     {"mtime", ArgType::Number}},
+                    write_command});
+  table.add(Command{"fs_abort_write", RunMode::Pooled, ArgSource::JsonBody, {drive, path, {"tag", ArgType::Text}},
+                    abort_write_command});
+}
+
+}  // namespace orveli
