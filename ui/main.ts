@@ -1,6 +1,6 @@
-// Entry point of the interface page. Until the application controller stands, the page
-// shows a plain placeholder that proves the road from page to host and back.
+// Entry point of the interface page: the base style sheet, then the controller with the
+// features attached to it.
 import './appearance/base.css';
-import { showPlaceholder } from './placeholder';
+import { boot } from './workspace/boot';
 
-showPlaceholder(document.getElementById('app') ?? document.body);
+void boot(document.getElementById('app') ?? document.body);

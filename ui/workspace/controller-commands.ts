@@ -1,0 +1,79 @@
+// The controller's own rows of the command table: tabs, the editor's edits, the view
+// settings, the document language, configuration, help and the two commands outside the
+// menus. Features attach the other rows (open and save, find, format, zoom, skins, help
+// viewer, associations).
+
+import { editKeymap } from '../core/keymap-editor';
+import type { Editor } from '../editor/editor';
+import type { App } from './app';
+import type { CommandRow } from './command-table';
+import { FONT_DEFAULT } from './view-settings';
+
+/**
+ * The web view's own clipboard command in the focused text field; when no text field has the
+ * focus (a menu just closed), in the active editor.
+ */
+async function clipboardCommand(app: App, command: 'cut' | 'copy' | 'paste'): Promise<void> {
+  const focused = document.activeElement;
+  const inField = focused instanceof HTMLTextAreaElement || focused instanceof HTMLInputElement;
+  if (!inField) {
+    if (!app.active) return;
+    app.active.editor.focus();
+  }
+  // execCommand keeps the field's undo history. A web page may not paste that way, so paste
+  // falls back to the clipboard service (which may ask the user for permission once).
+  if (document.execCommand(command) || command !== 'paste') return;
+  const text = await navigator.clipboard?.readText?.();
+  if (text) document.execCommand('insertText', false, text);
+}
+
+/** The rows the controller itself provides. */
+export function controllerCommands(app: App): CommandRow[] {
+  // Editor actions do nothing while no document is open.
+  const withEditor = (action: (editor: Editor) => void) => () => {
+    if (app.active) action(app.active.editor);
+  };
+  return [
+    { id: 'file.new', title: 'New', menu: 'Files', keys: ['Ctrl+N'], run: () => void app.newDoc() },
+    { id: 'file.close', title: 'Close tab', menu: 'Files', keys: ['Ctrl+W'], run: () => app.closeActive() },
+    { id: 'file.closeAll', title: 'Close all', menu: 'Files', run: () => app.closeAll() },
+    { id: 'file.reopen', title: 'Reopen closed tab', menu: 'Files', keys: ['Ctrl+Shift+T'], run: () => app.reopenClosed() },
+    { id: 'app.quit', title: 'Quit', menu: 'Files', keys: ['Alt+X'], run: () => app.quit() },
+    { id: 'edit.undo', title: 'Undo', menu: 'Edit', keys: ['Ctrl+Z'], run: withEditor((editor) => editor.undo()) },
+    { id: 'edit.redo', title: 'Redo', menu: 'Edit', keys: ['Ctrl+Y', 'Ctrl+Shift+Z'], run: withEditor((editor) => editor.redo()) },
+    { id: 'edit.cut', title: 'Cut', menu: 'Edit', keys: ['Ctrl+X'], run: () => clipboardCommand(app, 'cut') },
+    { id: 'edit.copy', title: 'Copy', menu: 'Edit', keys: ['Ctrl+C'], run: () => clipboardCommand(app, 'copy') },
+    { id: 'edit.paste', title: 'Paste', menu: 'Edit', keys: ['Ctrl+V'], run: () => clipboardCommand(app, 'paste') },
+    { id: 'edit.selectAll', title: 'Select all', menu: 'Edit', keys: ['Ctrl+A'], run: withEditor((editor) => editor.selectAll()) },
+    { id: 'edit.duplicateLine', title: 'Duplicate line', menu: 'Edit', keys: ['Ctrl+D'], run: withEditor((editor) => editor.duplicateLine()) },
+    { id: 'edit.deleteLine', title: 'Delete line', menu: 'Edit', keys: ['Ctrl+Shift+K'], run: withEditor((editor) => editor.deleteLine()) },
+    {
+      id: 'edit.toggleComment',
+      title: 'Toggle line comment',
+      menu: 'Edit',
+      keys: ['Ctrl+/'],
+      run: withEditor((editor) => {
+        if (editor.lineCommentMarker) editor.toggleLineComment(editor.lineCommentMarker);
+      }),
+    },
+    { id: 'edit.toSpaces', title: 'Convert indentation to spaces', menu: 'Edit', run: withEditor((editor) => editor.convertIndent(false)) },
+    { id: 'edit.toTabs', title: 'Convert indentation to tabs', menu: 'Edit', run: withEditor((editor) => editor.convertIndent(true)) },
+    { id: 'view.wrap', title: 'Word wrap', menu: 'View', run: () => app.toggleWrap() },
+    { id: 'view.lineNumbers', title: 'Line numbers', menu: 'View', run: () => app.toggleLineNumbers() },
+    { id: 'view.whitespace', title: 'Show whitespace', menu: 'View', run: () => app.toggleWhitespace() },
+    { id: 'font.in', title: 'Larger editor font', menu: 'View', keys: ['Ctrl+Alt+='], run: () => app.setFont(app.view.fontSize + 1) },
+    { id: 'font.out', title: 'Smaller editor font', menu: 'View', keys: ['Ctrl+Alt+-'], run: () => app.setFont(app.view.fontSize - 1) },
+    { id: 'font.reset', title: 'Reset editor font', menu: 'View', keys: ['Ctrl+Alt+0'], run: () => app.setFont(FONT_DEFAULT) },
+    { id: 'lang.detect', title: 'Re-detect language', menu: 'Language', run: () => app.redetectLanguage() },
+    { id: 'lang.pick', title: 'Choose language...', menu: 'Language', run: () => app.languagePicker() },
+    { id: 'lang', title: 'Interface language', menu: 'Config', keys: ['Ctrl+Shift+L'], run: () => app.uiLanguagePicker() },
+    { id: 'tabwidth', title: 'Tab width...', menu: 'Config', run: () => app.tabWidthPicker() },
+    { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: () => editKeymap(app) },
+    { id: 'settings.reset', title: 'Reset all settings', menu: 'Config', run: () => app.resetSettings() },
+    { id: 'help', title: 'Help and shortcuts', menu: 'Help', keys: ['F1'], run: () => app.showHelp() },
+    { id: 'about', title: 'About Orveli', menu: 'Help', run: () => app.infoBox() },
+    { id: 'website', title: 'Visit the web site', menu: 'Help', run: () => app.openUrl(app.siteAddress) },
+    { id: 'menu', title: 'Open menu', menu: '', keys: ['F9'], run: () => app.openMenu(0) },
+    { id: 'palette', title: 'Command palette', menu: '', keys: ['Ctrl+Shift+P'], run: () => app.palette() },
+  ];
+}

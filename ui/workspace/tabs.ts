@@ -1,0 +1,47 @@
+// The tab row: one tab per document in order, the active one marked, "* " before the name of
+// a document with unsaved changes, and a close cross on each.
+
+import { makeElement } from '../core/dom';
+import { translate } from '../core/i18n';
+import { tabLabel, type Doc } from './doc';
+
+/** What a tab does when used. */
+export interface TabActions {
+  activate(doc: Doc): void;
+  close(doc: Doc): void;
+}
+
+/** Refills `tabbar` with the tabs of `docs`, `active` marked `on`. */
+export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: Doc | null, actions: TabActions): void {
+  tabbar.replaceChildren(
+    ...docs.map((doc) => {
+      const closeButton = makeElement('button', {
+        cls: 'tab-x',
+        text: '×',
+        attrs: { type: 'button', tabindex: '-1', 'aria-label': translate('Close'), title: translate('Close') },
+        on: {
+          // The press must not activate the tab it is about to close.
+          mousedown: (event) => event.stopPropagation(),
+          click: () => actions.close(doc),
+        },
+      });
+      return makeElement(
+        'div',
+        {
+          cls: doc === active ? 'tab on' : 'tab',
+          attrs: { title: doc.name },
+          on: {
+            mousedown: (event) => {
+              if (event.button !== 0) return;
+              // Keep the caret where activation puts it (the editor), not on the tab.
+              event.preventDefault();
+              actions.activate(doc);
+            },
+          },
+        },
+        makeElement('span', { cls: 'tab-name', text: tabLabel(doc) }),
+        closeButton,
+      );
+    }),
+  );
+}

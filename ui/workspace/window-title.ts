@@ -1,0 +1,22 @@
+// The window title: "* " for unsaved changes, the document's name, then the product name.
+// The page's title always follows; the desktop window's too when the shell can set it.
+
+import { invoke, isNative } from '../core/bridge';
+import { PRODUCT_NAME } from './product';
+
+/** The title for the active document, or the product name alone when none is active. */
+export function windowTitleFor(doc: { name: string; dirty: boolean } | null): string {
+  if (!doc) return PRODUCT_NAME;
+  return `${doc.dirty ? '* ' : ''}${doc.name} - ${PRODUCT_NAME}`;
+}
+
+// The last title sent to the shell, so that typing does not send one request per key.
+let sentTitle: string | null = null;
+
+/** Shows `title` as the page's title and, with the host, as the desktop window's; a refusal is ignored. */
+export function setWindowTitle(title: string): void {
+  document.title = title;
+  if (!isNative() || title === sentTitle) return;
+  sentTitle = title;
+  invoke('shell_set_title', { title }).catch(() => undefined);
+}
