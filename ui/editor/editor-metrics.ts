@@ -23,7 +23,7 @@ export function lineHeightFor(fontSize: number): number {
  * it measures nothing.
  */
 export function measureCharWidth(
-  ctx: CanvasRenderingContext2D | null,
+  ctx: MeasureContext | null,
   fontSize: number,
   family: string,
   fallback: number,
@@ -38,11 +38,26 @@ export function measureCharWidth(
   }
 }
 
-/** A 2-D context of an off-screen canvas for measuring text, or null when none can be had. */
-export function createMeasureContext(doc: Document): CanvasRenderingContext2D | null {
+/** A 2-D drawing context that can measure text. */
+export type MeasureContext = CanvasRenderingContext2D;
+
+// One measuring context per page serves every editor in it.
+const contexts = new WeakMap<Document, MeasureContext | null>();
+
+/**
+ * A 2-D context of an off-screen canvas for measuring text, shared by the editors of `doc`, or
+ * null when the web view cannot give one.
+ */
+export function createMeasureContext(doc: Document): MeasureContext | null {
+  if (contexts.has(doc)) return contexts.get(doc) ?? null;
+  let ctx: MeasureContext | null = null;
   try {
-    return doc.createElement('canvas').getContext('2d');
+    // A canvas element that never enters the page: unlike a worker-style canvas it resolves
+    // the page's own web fonts in every engine.
+    ctx = doc.createElement('canvas').getContext('2d');
   } catch {
-    return null;
+    ctx = null;
   }
+  contexts.set(doc, ctx ?? null);
+  return ctx ?? null;
 }

@@ -18,7 +18,7 @@ import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, inde
 import { keyAction } from './editor-keys';
 import { LineIndex } from './editor-lines';
 import { createMark, placeMarks, type Mark } from './editor-marks';
-import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth } from './editor-metrics';
+import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildGutterRows, buildLine, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
 import { matchBracket } from './editor-text';
 import { TokenCache } from './editor-tokens';
@@ -99,7 +99,7 @@ export class Editor {
   /** Height of one line, px. */
   lineH = 23;
   /** Context that measures `charW`; null when the web view gives none. */
-  measureCtx: CanvasRenderingContext2D | null;
+  measureCtx: MeasureContext | null;
   /** A render waits for the next display frame. */
   renderQueued = false;
   /** The rendering layer is out of date. */
