@@ -1,0 +1,315 @@
+// The search of the active document: the match list and the current match, shown in the
+// active editor through its search marks, with Replace, Replace all and Go to line. One session
+// serves every document; activating another document clears it.
+//
+// Decisions where the behaviour is open:
+//   * Replace after the text was edited since the last search (the match list does not follow
+//     edits): the stored match is replaced only when it is still exactly a match of the current
+//     query and options in the current text. Otherwise nothing is replaced, the search runs
+//     again, and the current match becomes the first match at or after the stale one; the next
+//     Replace then replaces that one. The same check covers a query changed without a new
+//     search (the bar reopened with another selection).
+//   * Esc closes the bar while the focus is inside it, and the focus then returns to the
+//     editor. Esc elsewhere keeps its usual meaning.
+//   * Replace and Replace all put the new text into the editor as one undoable step, so that a
+//     single Undo takes a replacement back.
+//   * A regular expression runs in a worker with a time limit (find-runner.ts): a pattern that
+//     takes too long is stopped and counts as no matches.
+
+import { promptBox } from '../core/dialogs';
+import { translate, translatePlural } from '../core/i18n';
+import type { Editor } from './editor';
+import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, type Match, type SearchOptions } from './find';
+import { SearchBar } from './find-bar';
+import { SearchRunner, type FindResult } from './find-runner';
+import { parseLineAnswer } from './goto-line';
+
+/** The editor operations that find, replace and go to line use. */
+export type SearchEditor = Pick<
+  Editor,
+  | 'getValue'
+  | 'replaceAll'
+  | 'selectionStart'
+  | 'selectionEnd'
+  | 'setSelection'
+  | 'setSearchLen'
+  | 'setSearchMatches'
+  | 'gotoOffset'
+  | 'clearSearchMarks'
+  | 'status'
+  | 'gotoLine'
+  | 'getWordWrap'
+  | 'isLarge'
+  | 'focus'
+>;
+
+/** What the session needs of the controller. */
+export interface SearchHost {
+  /** The active document's editor, or null when no document is open. */
+  activeEditor(): SearchEditor | null;
+  /** Shows an information notification. */
+  toast(text: string): void;
+}
+
+// What the last search ran over, so that Replace can tell whether its match still holds.
+interface Searched {
+  editor: SearchEditor;
+  text: string;
+  query: string;
+  options: SearchOptions;
+}
+
+/** The search state of the page and its operations. */
+export class SearchSession {
+  /** The one search bar. */
+  readonly searchBar: SearchBar;
+  /** Matches of the last search, in text order. */
+  searchMatches: Match[] = [];
+  /** Index of the current match. */
+  searchIndex = 0;
+  /** The last search was stopped for taking too long. */
+  stopped = false;
+  private readonly host: SearchHost;
+  private readonly runner: SearchRunner;
+  private searched: Searched | null = null;
+  // Bumped by every search and every clear; an answer for an older number is dropped.
+  private generation = 0;
+
+  /** A session for `host`; `runner` runs the searches (one with a worker by default). */
+  constructor(host: SearchHost, runner: SearchRunner = new SearchRunner()) {
+    this.host = host;
+    this.runner = runner;
+    this.searchBar = new SearchBar({
+      find: (query, options) => void this.runFind(query, options),
+      next: (direction) => void this.nextMatch(direction),
+      replace: (replacement) => void this.replaceOne(replacement),
+      replaceAll: (replacement) => void this.replaceAllMatches(replacement),
+      close: () => this.closeBar(),
+    });
+  }
+
+  /**
+   * Opens the bar (with the replace field when `replace`), the active editor's selection as
+   * the query unless it spans lines. Does not search.
+   */
+  openSearch(replace: boolean): void {
+    const editor = this.host.activeEditor();
+    if (!editor) return;
+    const selected = editor.getValue().slice(editor.selectionStart(), editor.selectionEnd());
+    this.searchBar.open(selected.includes('\n') ? '' : selected, replace);
+  }
+
+  /**
+   * Searches the active editor's text for `query` and shows the matches, the first one
+   * current. Resolves once the matches are shown (or the search was superseded).
+   */
+  async runFind(query: string, options: SearchOptions): Promise<void> {
+    const editor = this.host.activeEditor();
+    if (editor) await this.search(editor, query, options, () => 0);
+  }
+
+  /** Shows the matches in the active editor and the count in the bar. */
+  refreshSearch(): void {
+    const editor = this.host.activeEditor();
+    if (!editor) return;
+    editor.setSearchMatches(
+      this.searchMatches.map((m) => m.start),
+      this.searchIndex,
+    );
+    this.searchBar.setCount(this.searchMatches.length, this.searchIndex, this.stopped);
+    const current = this.searchMatches[this.searchIndex];
+    if (current && !editor.getWordWrap() && !editor.isLarge()) editor.gotoOffset(current.start);
+  }
+
+  /** Steps to the next (+1) or previous (−1) match, wrapping; searches first when there are none. */
+  nextMatch(direction: 1 | -1): Promise<void> {
+    if (!this.host.activeEditor()) return Promise.resolve();
+    const count = this.searchMatches.length;
+    if (count === 0) return this.runFind(this.searchBar.query(), this.searchBar.options());
+    this.searchIndex = (this.searchIndex + direction + count) % count;
+    this.refreshSearch();
+    return Promise.resolve();
+  }
+
+  /**
+   * Replaces the current match with `replacement` (expanded as a template with regular
+   * expressions on), then searches again from the start. A stored match that no longer is a
+   * match of the current query is not replaced: the search runs again instead.
+   */
+  async replaceOne(replacement: string): Promise<void> {
+    const editor = this.host.activeEditor();
+    const m = this.searchMatches[this.searchIndex];
+    if (!editor || !m) return;
+    const query = this.searchBar.query();
+    const options = this.searchBar.options();
+    const text = editor.getValue();
+    if (!this.stillHolds(editor, text, query, options)) {
+      const fresh = await this.search(editor, query, options, (matches) => firstMatchFrom(matches, m.start));
+      if (fresh === null || !containsMatch(this.searchMatches, m) || editor.getValue() !== text) return;
+    }
+    const piece = replacementFor(text.slice(m.start, m.end), query, options, replacement);
+    editor.replaceAll(text.slice(0, m.start) + piece + text.slice(m.end));
+    editor.setSelection(m.start + piece.length);
+    await this.runFind(query, options);
+  }
+
+  /** Replaces every match of the bar's query in the current text; tells how many. */
+  async replaceAllMatches(replacement: string): Promise<void> {
+    const editor = this.host.activeEditor();
+    if (!editor) return;
+    const query = this.searchBar.query();
+    const options = this.searchBar.options();
+    const text = editor.getValue();
+    const gen = ++this.generation;
+    const result = await this.runner.find(text, query, options);
+    if (gen !== this.generation || this.host.activeEditor() !== editor || editor.getValue() !== text) return;
+    if (result.matches.length === 0) {
+      this.show(editor, query, options, text, result, 0);
+      return;
+    }
+    editor.replaceAll(replaceRanges(text, result.matches, (matched) => replacementFor(matched, query, options, replacement)));
+    this.host.toast(translatePlural('Replaced {n} occurrence', 'Replaced {n} occurrences', result.matches.length));
+    await this.runFind(query, options);
+  }
+
+  /** Forgets the matches, closes the bar and removes the active editor's search marks. */
+  clearSearch(): void {
+    this.generation++;
+    this.searchMatches = [];
+    this.searchIndex = 0;
+    this.stopped = false;
+    this.searched = null;
+    this.searchBar.close();
+    this.searchBar.setCount(0, 0);
+    this.host.activeEditor()?.clearSearchMarks();
+  }
+
+  /** Asks for a line number and puts the caret at the start of that line. */
+  async gotoLine(): Promise<void> {
+    const editor = this.host.activeEditor();
+    if (!editor) return;
+    const answer = await promptBox(translate('Go to line'), translate('Line number:'), String(editor.status().line), { ok: translate('Go') });
+    if (answer === null) return;
+    const line = parseLineAnswer(answer);
+    if (line === null || this.host.activeEditor() !== editor) return;
+    editor.gotoLine(line);
+  }
+
+  /** Stops the search worker. */
+  dispose(): void {
+    this.generation++;
+    this.runner.dispose();
+  }
+
+  // The bar's close button and Esc: hide the bar, and give the editor the focus back when the
+  // focus was in the bar (it would otherwise fall to the page).
+  private closeBar(): void {
+    const hadFocus = this.searchBar.el.contains(this.searchBar.el.ownerDocument.activeElement);
+    this.searchBar.close();
+    if (hadFocus) this.host.activeEditor()?.focus();
+  }
+
+  // Whether the stored matches were found in exactly this text with this query and options.
+  private stillHolds(editor: SearchEditor, text: string, query: string, options: SearchOptions): boolean {
+    const s = this.searched;
+    return (
+      s !== null &&
+      s.editor === editor &&
+      s.query === query &&
+      s.options.caseSensitive === options.caseSensitive &&
+      s.options.wholeWord === options.wholeWord &&
+      s.options.regex === options.regex &&
+      s.text === text
+    );
+  }
+
+  // Runs one search over `editor`'s text and shows it with the match `pick` chooses as the
+  // current one. Resolves with the result, or null when a later search or a clear overtook it.
+  private search(editor: SearchEditor, query: string, options: SearchOptions, pick: (matches: Match[]) => number): Promise<FindResult | null> {
+    const gen = ++this.generation;
+    const text = editor.getValue();
+    const found = this.runner.find(text, query, options);
+    const finish = (result: FindResult): FindResult | null => {
+      if (gen !== this.generation || this.host.activeEditor() !== editor) return null;
+      this.show(editor, query, options, text, result, pick(result.matches));
+      return result;
+    };
+    // A plain search is already done: show it now, in the same task as the keystroke.
+    if (!(found instanceof Promise)) return Promise.resolve(finish(found));
+    return found.then(finish);
+  }
+
+  private show(editor: SearchEditor, query: string, options: SearchOptions, text: string, result: FindResult, index: number): void {
+    this.searchMatches = result.matches;
+    this.searchIndex = index;
+    this.stopped = result.stopped;
+    this.searched = { editor, text, query, options };
+    editor.setSearchLen(query.length || 1);
+    this.refreshSearch();
+  }
+}
+
+/** A command row as the controller's table takes it (the title is the English source text). */
+export interface FeatureCommandRow {
+  id: string;
+  title: string;
+  menu: string;
+  keys?: readonly string[];
+  run: () => unknown;
+}
+
+/** The members of the controller that the search feature uses. */
+export interface SearchApp {
+  /** The active document, or null. */
+  readonly active: { readonly editor: Editor } | null;
+  /** Shows a notification. */
+  toast(text: string): void;
+}
+
+/** The search feature as the controller attaches it. */
+export interface SearchFeature {
+  /** The session, made when the controller asks for the command rows. */
+  session: SearchSession | null;
+  /** The rows search.find, search.replace, search.next, search.prev and search.gotoLine. */
+  commands(app: SearchApp): FeatureCommandRow[];
+  /** The find bar for its place between the editor area and the status bar. */
+  places(app: SearchApp): { findBar: HTMLElement };
+  /** Clears the search whenever another document becomes active. */
+  activated(app: SearchApp): void;
+  /** Stops the search worker. */
+  stop(app: SearchApp): void;
+}
+
+/**
+ * Find, replace and go to line for the controller: pass the result among the controller's
+ * features. The session is bound to the first controller that asks for it.
+ */
+export function attachSearch(): SearchFeature {
+  const feature: SearchFeature = {
+    session: null,
+    commands(app) {
+      const s = sessionFor(app);
+      return [
+        { id: 'search.find', title: 'Find', menu: 'Search', keys: ['Ctrl+F'], run: () => s.openSearch(false) },
+        { id: 'search.replace', title: 'Replace', menu: 'Search', keys: ['Ctrl+H'], run: () => s.openSearch(true) },
+        { id: 'search.next', title: 'Find next', menu: 'Search', keys: ['F3'], run: () => s.nextMatch(1) },
+        { id: 'search.prev', title: 'Find previous', menu: 'Search', keys: ['Shift+F3'], run: () => s.nextMatch(-1) },
+        { id: 'search.gotoLine', title: 'Go to line...', menu: 'Search', keys: ['Ctrl+G'], run: () => s.gotoLine() },
+      ];
+    },
+    places(app) {
+      return { findBar: sessionFor(app).searchBar.el };
+    },
+    activated(app) {
+      sessionFor(app).clearSearch();
+    },
+    stop() {
+      feature.session?.dispose();
+    },
+  };
+  function sessionFor(app: SearchApp): SearchSession {
+    feature.session ??= new SearchSession({ activeEditor: () => app.active?.editor ?? null, toast: (text) => app.toast(text) });
+    return feature.session;
+  }
+  return feature;
+}

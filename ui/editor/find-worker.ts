@@ -1,0 +1,44 @@
+// The pattern search worker: runs one regular-expression scan per message, off the interface
+// thread, so that a pattern that backtracks for a long time can be stopped by terminating the
+// worker. Built as its own script (find-worker.js) beside the page's bundle.
+
+import { scanMatches } from './find';
+
+/** A search request: the text and the pattern to scan it with. */
+export interface FindRequest {
+  id: number;
+  text: string;
+  source: string;
+  flags: string;
+}
+
+/** The answer: match starts and ends, in order, as transferable arrays. */
+export interface FindReply {
+  id: number;
+  starts: Uint32Array;
+  ends: Uint32Array;
+}
+
+/** Scans `request` and packs the matches for transfer. */
+export function answer(request: FindRequest): FindReply {
+  const matches = scanMatches(request.text, { source: request.source, flags: request.flags });
+  const starts = new Uint32Array(matches.length);
+  const ends = new Uint32Array(matches.length);
+  matches.forEach((m, i) => {
+    starts[i] = m.start;
+    ends[i] = m.end;
+  });
+  return { id: request.id, starts, ends };
+}
+
+// Only inside a worker: tests import this module in Node, where there is no worker scope.
+if ('WorkerGlobalScope' in globalThis) {
+  const scope = globalThis as unknown as {
+    onmessage: ((event: MessageEvent<FindRequest>) => void) | null;
+    postMessage(message: unknown, transfer: Transferable[]): void;
+  };
+  scope.onmessage = (event) => {
+    const reply = answer(event.data);
+    scope.postMessage(reply, [reply.starts.buffer, reply.ends.buffer]);
+  };
+}
