@@ -14,6 +14,8 @@
 //                                          bar and marks
 
 import './editor.css';
+import { execInsert, historyCommand, replaceInControl } from './editor-control';
+import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
 import { keyAction } from './editor-keys';
 import { LineIndex } from './editor-lines';
@@ -139,31 +141,9 @@ export class Editor {
     this.measureCtx = createMeasureContext(doc);
     this.tokens = new TokenCache((line, state) => tokenizeLine(this.language, line, state));
 
-    const div = (cls: string): HTMLDivElement => {
-      const el = doc.createElement('div');
-      el.className = cls;
-      return el;
-    };
-    this.el = div('ed');
-    this.el.setAttribute('role', 'presentation');
-    this.gutter = div('ed-gutter');
-    this.gutterInner = div('ed-gutter-inner');
-    this.gutter.append(this.gutterInner);
-    const body = div('ed-body');
-    this.hl = doc.createElement('pre');
-    this.hl.className = 'ed-hl';
-    this.hl.setAttribute('aria-hidden', 'true');
-    this.hlView = div('ed-hl-view');
-    this.hl.append(this.hlView);
-    this.curLine = div('ed-curline');
-    this.overlays = div('ed-overlays');
-    this.ta = doc.createElement('textarea');
-    this.ta.className = 'ed-ta';
-    for (const [name, value] of [['spellcheck', 'false'], ['autocapitalize', 'off'], ['autocorrect', 'off'], ['wrap', 'off']]) {
-      this.ta.setAttribute(name, value);
-    }
-    body.append(this.hl, this.curLine, this.overlays, this.ta);
-    this.el.append(this.gutter, body);
+    const parts = buildEditorElements(doc);
+    ({ el: this.el, gutter: this.gutter, gutterInner: this.gutterInner, hl: this.hl, hlView: this.hlView } = parts);
+    ({ curLine: this.curLine, overlays: this.overlays, ta: this.ta } = parts);
 
     this.applyMetrics();
     this.applyOptions();
@@ -205,7 +185,10 @@ export class Editor {
    */
   setValue(text: string): void {
     this.ta.value = text;
-    this.ta.setSelectionRange(text.length, text.length);
+    // The assignment itself puts the caret at the end; setting it again only where it did not
+    // would scroll a focused text control to the end for nothing.
+    const end = this.ta.value.length;
+    if (this.ta.selectionStart !== end || this.ta.selectionEnd !== end) this.ta.setSelectionRange(end, end);
     this.dirty = true;
     this.scheduleRender();
     this.updateCursor();
@@ -306,11 +289,12 @@ export class Editor {
 
   /** Replaces the selection with `text`; the caret ends after it. */
   insertText(text: string): void {
-    this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: text, select: 'after' });
+    this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: toLf(text), select: 'after' });
   }
 
   /** Replaces the whole text as one step that a single Undo reverts. */
   replaceAll(text: string): void {
+    text = toLf(text);
     const ta = this.ta;
     const before = ta.value;
     // Only the span that really changes goes through the insert command: still one undo step,
@@ -321,7 +305,7 @@ export class Editor {
       return;
     }
     const events = this.inputEvents;
-    if (this.execInsert(edit.from, edit.to, edit.insert, false) && ta.value === text) {
+    if (execInsert(ta, edit.from, edit.to, edit.insert) && ta.value === text) {
       // The text control's input event has done the rest; make sure it really came.
       if (this.inputEvents === events) this.textChanged();
       return;
@@ -332,12 +316,12 @@ export class Editor {
 
   /** The text control's Undo (on whichever text field holds the focus). */
   undo(): void {
-    this.historyCommand('undo');
+    historyCommand(this.ta, 'undo');
   }
 
   /** The text control's Redo (on whichever text field holds the focus). */
   redo(): void {
-    this.historyCommand('redo');
+    historyCommand(this.ta, 'redo');
   }
 
   /** Shifts the selected lines right by one indentation unit. */
@@ -745,50 +729,25 @@ export class Editor {
     this.textChanged();
   }
 
-  // Replaces `from`..`to` with `insert`, through the text control's insert command when it
-  // takes it (so that Undo reverts it), else directly.
+  // Replaces `from`..`to` through the text control's insert command, its input event quiet
+  // since the caller raises the change steps itself.
   private replaceRange(from: number, to: number, insert: string): void {
-    if (from === to && insert === '') return;
-    const ta = this.ta;
-    const before = ta.value;
-    const expected = before.slice(0, from) + insert + before.slice(to);
-    if (this.execInsert(from, to, insert, true) && ta.value === expected) return;
-    // The command was refused or did something else: restore and assign the exact result.
-    if (ta.value !== before) ta.value = before;
-    ta.setRangeText(insert, from, to, 'end');
+    replaceInControl(this.ta, from, to, insert, (ta, a, b, text) => this.quietly(() => execInsert(ta, a, b, text)));
   }
 
-  // Runs the text control's insert (or delete) command over `from`..`to`. `quiet` keeps its
-  // input event from raising the change steps, which the caller then does itself.
-  private execInsert(from: number, to: number, insert: string, quiet: boolean): boolean {
-    const ta = this.ta;
-    const doc = ta.ownerDocument;
-    if (typeof doc.execCommand !== 'function' || !ta.isConnected) return false;
-    ta.focus({ preventScroll: true });
-    if (doc.activeElement !== ta) return false;
-    ta.setSelectionRange(from, to);
-    this.quietInput = quiet;
+  private quietly<T>(run: () => T): T {
+    this.quietInput = true;
     try {
-      return insert === '' ? doc.execCommand('delete', false) : doc.execCommand('insertText', false, insert);
-    } catch {
-      return false;
+      return run();
     } finally {
       this.quietInput = false;
     }
   }
+}
 
-  private historyCommand(command: 'undo' | 'redo'): void {
-    const doc = this.ta.ownerDocument;
-    const active = doc.activeElement;
-    // Undo follows the focus (the find field has its own history); with no field focused it
-    // means this text.
-    if (active?.tagName !== 'TEXTAREA' && active?.tagName !== 'INPUT') this.ta.focus();
-    try {
-      doc.execCommand(command, false);
-    } catch {
-      // A web view without the command leaves the text as it is.
-    }
-  }
+// The text's only line break is LF, whatever a caller hands in.
+function toLf(text: string): string {
+  return text.includes('\r') ? text.replace(/\r\n?/g, '\n') : text;
 }
 
 function clamp(n: number, lo: number, hi: number): number {
