@@ -121,7 +121,9 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
           text: menu.name,
           on: {
             mousedown: (event) => {
+              // The names are rebuilt at once; the overlay must not take the press for one outside.
               event.preventDefault();
+              event.stopPropagation();
               selectMenu(index);
               render();
             },
