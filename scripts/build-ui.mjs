@@ -26,6 +26,19 @@ await build({
   ...watchless,
 });
 
+// The search worker runs regular expressions off the interface thread, so that a pattern
+// that takes too long can be stopped; it is a script of its own beside app.js.
+await build({
+  entryPoints: { 'find-worker': join(root, 'ui/editor/find-worker.ts') },
+  outdir: dist,
+  bundle: true,
+  format: 'iife',
+  target: ['es2022'],
+  legalComments: 'none',
+  logLevel: 'warning',
+  ...watchless,
+});
+
 cpSync(join(root, 'assets'), dist, { recursive: true });
 
 // The page's Content-Security-Policy: its own origin, inline styles (skins write CSS
