@@ -17,6 +17,12 @@ describe('buildLine', () => {
   ])('%s', (_, line, tokens, ws, html) => {
     expect(buildLine(line, tokens, ws, 4)).toBe(html);
   });
+
+  it('keeps real blanks under drawn glyphs for wrapped lines', () => {
+    expect(buildLine('a b\tc', [tok(0, 1, 'keyword')], true, 4, true)).toBe(
+      '<span class="tok-keyword">a</span><span class="ed-sp"> </span>b<span class="ed-tab">\t</span>c<span class="tok-eol">¶</span>',
+    );
+  });
 });
 
 describe('buildGutterRows', () => {

@@ -12,9 +12,12 @@ export const PAD_LEFT = 14;
 /**
  * Markup of one line: untokenized text is escaped, each token becomes a `span` of class
  * `tok-<type>`. With `showWhitespace`, spaces draw as "·", a tab as "→" padded with spaces to
- * its tab stop, and a "¶" marker of class `tok-eol` ends the line.
+ * its tab stop, and a "¶" marker of class `tok-eol` ends the line. With `keepBlanks` (for
+ * wrapped lines) spaces and tabs stay real characters, wrapped in `ed-sp` and `ed-tab` spans
+ * whose glyphs the style sheet draws on top, so that lines wrap exactly where the text
+ * control's lines do.
  */
-export function buildLine(line: string, tokens: readonly Token[], showWhitespace: boolean, tabWidth: number): string {
+export function buildLine(line: string, tokens: readonly Token[], showWhitespace: boolean, tabWidth: number, keepBlanks = false): string {
   if (tokens.length === 0 && !showWhitespace) return escapeHtml(line);
   const width = Math.max(1, tabWidth);
   let col = 0;
@@ -22,7 +25,9 @@ export function buildLine(line: string, tokens: readonly Token[], showWhitespace
     if (!showWhitespace) return escapeHtml(text);
     let out = '';
     for (const ch of text) {
-      if (ch === ' ') {
+      if (keepBlanks && (ch === ' ' || ch === '\t')) {
+        out += ch === ' ' ? '<span class="ed-sp"> </span>' : '<span class="ed-tab">\t</span>';
+      } else if (ch === ' ') {
         out += '·';
         col++;
       } else if (ch === '\t') {

@@ -573,7 +573,7 @@ export class Editor {
 
   /** Markup of one line (0-based index `i`, whose tokens the cache already holds). */
   buildLine(line: string, i: number): string {
-    return buildLine(line, this.tokens.tokensOf(i), this.showWhitespace, this.tabWidth);
+    return buildLine(line, this.tokens.tokensOf(i), this.showWhitespace, this.tabWidth, this.wordWrap);
   }
 
   /**
