@@ -76,7 +76,7 @@ export function applySkin(skin: Skin, doc: Document = document): void {
   style.textContent = skin.css ?? '';
 
   const merged = { ...baseSkinVars, ...skin.vars };
-  const themeColour = merged.header ?? merged['--header'] ?? '#000';
+  const themeColour = merged.header || merged['--header'] || '#000';
   let meta = doc.querySelector<HTMLMetaElement>('meta[name="theme-color"]');
   if (!meta) {
     meta = doc.createElement('meta');
