@@ -1,6 +1,9 @@
 // Entry point of the interface page: the base style sheet, then the controller with the
 // features attached to it.
 import './appearance/base.css';
+import { attachFormatter } from './editor/format-command';
+import { attachSearch } from './editor/find-session';
+import { appearanceFeature } from './workspace/appearance-feature';
 import { boot } from './workspace/boot';
 
-void boot(document.getElementById('app') ?? document.body);
+void boot(document.getElementById('app') ?? document.body, [appearanceFeature(), attachSearch(), attachFormatter()]);

@@ -25,6 +25,7 @@ import * as documents from './documents';
 import type { Feature, FeaturePlaces } from './features';
 import { interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
 import { vendorBase } from './product';
+import { pickFiles } from './file-chooser';
 import { StatusBar } from './status-bar';
 import { buildTopBar, buildTopButtons, type TopButtons } from './top-bar';
 import { clampFontSize, readViewSettings, type ViewSettings } from './view-settings';
@@ -75,6 +76,11 @@ export class App {
   private readonly notifications = new NotificationLine();
   /** The top bar's own buttons, built at start. */
   buttons: TopButtons | null = null;
+  /** Top-bar elements that the appearance features build and refresh. */
+  skinLabel: HTMLElement | null = null;
+  themeBtn: HTMLElement | null = null;
+  zoomBox: HTMLElement | null = null;
+  zoomPctBtn: HTMLElement | null = null;
   /** Set once the user agreed to leave, so the unload guard does not ask a second time. */
   private leaving = false;
   private started = false;
@@ -348,6 +354,10 @@ export class App {
   }
   openUrl(url: string): Promise<void> {
     return openUrl(url);
+  }
+  /** The platform's file chooser for several files; none when cancelled. */
+  pickFiles(): Promise<File[]> {
+    return pickFiles();
   }
 
   /** The About box; a failure to open an address shows an error notification. */

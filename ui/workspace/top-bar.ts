@@ -46,7 +46,7 @@ export function buildTopButtons(app: App): TopButtons {
   const guideBtn = app.cmdById.has('guide')
     ? commandButton(app, 'tb-btn guide-btn', { html: BOOK_ICON }, tip('Documentation', 'Shift+F1'), 'guide')
     : null;
-  guideBtn?.append(makeElement('span', { cls: 'guide-name', text: translate('Help') }));
+  guideBtn?.append(makeElement('span', { cls: 'guide-text', text: translate('Help') }));
   return {
     formatBtn: app.cmdById.has('edit.format')
       ? commandButton(app, 'tb-btn fmt-btn', { text: translate('Format code') }, tip('Format code', 'Ctrl+Shift+F'), 'edit.format')

@@ -1,0 +1,75 @@
+// Opening and saving files, attached to the controller: the Open, Recent files, Save and
+// Save as rows of the command table, and the "Save" answer of the unsaved-changes question.
+// The recent list is read when the feature is made and lives with it.
+
+import { isNative, nativeInfo } from '../core/bridge';
+import { translate } from '../core/i18n';
+import type { App } from './app';
+import type { Doc } from './doc';
+import type { DocumentsHost } from './documents-host';
+import type { Feature } from './features';
+import { fileBrowserDialog, hostEnv } from './file-browser';
+import type { SourceMaker } from './file-source';
+import { openNativeFile, openPickedFiles, pickFiles } from './open-flow';
+import { RecentFiles, recentPicker } from './recent-files';
+import { download, saveActive, saveActiveAs, saveLikeSaveCommand, type SaveServices } from './save-flow';
+
+/** The file operations of the page, bound to one recent list and one way of making sources. */
+export class DocumentFiles {
+  readonly recent: RecentFiles;
+  readonly services: SaveServices;
+
+  constructor(
+    private readonly makeSource: SourceMaker,
+    recent: RecentFiles = new RecentFiles(),
+  ) {
+    this.recent = recent;
+    this.services = {
+      isNative,
+      browseForSave: (defaultName) => fileBrowserDialog({ title: translate('Save as'), save: true, defaultName }, hostEnv(makeSource)),
+      download: (bytes, name) => download(bytes, name),
+    };
+  }
+
+  /** The Open command: the file browser with the host, the platform's chooser without. */
+  async openDialog(host: DocumentsHost): Promise<void> {
+    if (!isNative()) {
+      await this.openBrowserFiles(host);
+      return;
+    }
+    const picked = await fileBrowserDialog({ title: translate('Open file') }, hostEnv(this.makeSource));
+    if (picked) await this.openNativeFile(host, picked.vfs.drive, picked.path, picked.name, picked.vfs);
+  }
+
+  /** Opens one file of a drive in a new tab (or shows its unchanged tab). */
+  openNativeFile(host: DocumentsHost, drive: string, path: readonly string[], name: string, source = this.makeSource(drive)): Promise<Doc | null> {
+    return openNativeFile(host, source, path, name, (entry) => this.recent.add(entry));
+  }
+
+  /** Opening without the host: each file chosen in the platform's chooser, in order. */
+  async openBrowserFiles(host: DocumentsHost): Promise<void> {
+    await openPickedFiles(host, await pickFiles());
+  }
+
+  /** The recent-files picker; the chosen file opens like any other. */
+  recentPicker(host: DocumentsHost): Promise<void> {
+    return recentPicker(this.recent, nativeInfo(), (text) => host.toast(text), (entry) => this.openNativeFile(host, entry.drive, entry.path, entry.name));
+  }
+}
+
+/**
+ * The documents feature for the controller: the rows file.open (Ctrl+O), file.recent,
+ * file.save (Ctrl+S) and file.saveAs (Ctrl+Shift+S), and the save behind the "Save" answer
+ * of the unsaved-changes question (true only when the file was written).
+ */
+export function attachDocuments(makeSource: SourceMaker, files: DocumentFiles = new DocumentFiles(makeSource)): Feature {
+  return {
+    commands: (app: App) => [
+      { id: 'file.open', title: 'Open...', menu: 'Files', keys: ['Ctrl+O'], run: () => files.openDialog(app) },
+      { id: 'file.recent', title: 'Recent files', menu: 'Files', run: () => files.recentPicker(app) },
+      { id: 'file.save', title: 'Save', menu: 'Files', keys: ['Ctrl+S'], run: () => saveActive(app, files.services) },
+      { id: 'file.saveAs', title: 'Save as...', menu: 'Files', keys: ['Ctrl+Shift+S'], run: () => saveActiveAs(app, files.services) },
+    ],
+    saveForPrompt: (app: App, doc: Doc) => saveLikeSaveCommand(app, doc, files.services),
+  };
+}

@@ -1,0 +1,28 @@
+// What the documents and the file browser need of a drive's native file source: the
+// listing, stat, whole-file read and chunked write of the host's file commands. The
+// front end's `NativeFS` provides all of them; tests give a fake.
+
+import type { Entry } from '../core/bridge';
+
+/** A drive's file source, as the documents and the file browser use it. */
+export interface FileSource {
+  /** Drive letter, one upper-case letter. */
+  readonly drive: string;
+  /** The entries of a folder, in the host's order. */
+  list(path: string[]): Promise<Entry[]>;
+  /** The entry at `path`, or null when nothing is there. */
+  stat(path: string[]): Promise<Entry | null>;
+  /** The whole file: its bytes, name and last-modified time. */
+  read(path: string[]): Promise<File>;
+  /** Replaces the file with `file`'s bytes, its last-modified time becoming the file's. */
+  write(path: string[], file: File): Promise<void>;
+}
+
+/** Makes the file source of a drive letter. */
+export type SourceMaker = (drive: string) => FileSource;
+
+/** True when `value` can be used as a file source (a document's `vfs`). */
+export function isFileSource(value: unknown): value is FileSource {
+  const source = value as Partial<FileSource> | null | undefined;
+  return typeof source?.drive === 'string' && typeof source.stat === 'function' && typeof source.read === 'function' && typeof source.write === 'function';
+}

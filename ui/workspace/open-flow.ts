@@ -1,0 +1,131 @@
+// Opening files: through the host (read, the large-file question, decode, the already-open
+// check, a new tab, the recent list) and, without the host, through the platform's own
+// file chooser.
+
+import { confirmBox } from '../core/dialogs';
+import { translate } from '../core/i18n';
+import { detectLanguage } from '../editor/languages';
+import type { Doc } from './doc';
+import { addDocument, reportFailure, type DocumentsHost } from './documents-host';
+import { decodeText } from './encoding';
+import type { FileSource } from './file-source';
+import type { RecentFile } from './recent-files';
+
+/** Files above this size (24 MiB) are opened only after the user agrees. */
+export const LARGE_FILE_BYTES = 24 * 1024 * 1024;
+
+/** True when `doc` is the file `name` in `path` of `drive` (folders and name compared exactly). */
+export function isDocOf(doc: Doc, drive: string, path: readonly string[], name: string): boolean {
+  return doc.drive === drive && doc.name === name && doc.path !== undefined && doc.path.join('/') === path.join('/');
+}
+
+/** Asks before a file over 24 MiB becomes a document; true to go on. */
+async function agreesToLargeFile(name: string, size: number): Promise<boolean> {
+  if (size <= LARGE_FILE_BYTES) return true;
+  return confirmBox(
+    translate('Large file'),
+    translate('"{name}" is {n} bytes. Opening very large files can use a lot of memory.', { name, n: size.toLocaleString() }),
+    translate('Open anyway'),
+  );
+}
+
+/**
+ * Opens the file `name` in folder `path` of `source` in a new tab and adds it to `recent`.
+ * A file already open in an unchanged tab only activates that tab. A failure is shown as an
+ * error notification and leaves everything as it was. Answers the document shown, or null.
+ */
+export async function openNativeFile(
+  host: DocumentsHost,
+  source: FileSource,
+  path: readonly string[],
+  name: string,
+  addRecent: (entry: RecentFile) => void,
+): Promise<Doc | null> {
+  const where = [...path, name];
+  try {
+    const file = await source.read(where);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!(await agreesToLargeFile(name, bytes.length))) return null;
+    const decoded = decodeText(bytes);
+    const language = detectLanguage(name, decoded.text).id;
+
+    // An unchanged tab of the same file is shown as it is; a dirty one does not count, so
+    // the file then opens beside it.
+    const open = host.docs.find((doc) => !doc.dirty && isDocOf(doc, source.drive, path, name));
+    if (open) {
+      host.activate(open);
+      return open;
+    }
+
+    const mtime = (await source.stat(where))?.mtime ?? 0;
+    const doc: Doc = {
+      id: host.seq++,
+      name,
+      drive: source.drive,
+      path: [...path],
+      vfs: source,
+      encoding: decoded.encoding,
+      bom: decoded.bom,
+      eol: decoded.eol,
+      language,
+      manualLanguage: false,
+      dirty: false,
+      editor: host.makeEditor(),
+      mtime,
+    };
+    addDocument(host, doc, decoded.text);
+    addRecent({ drive: source.drive, path: [...path], name });
+    return doc;
+  } catch (error) {
+    reportFailure(host, error);
+    return null;
+  }
+}
+
+/**
+ * Opens each file the user picked without the host, in order: a new tab without a file
+ * behind it. A file that cannot be read is reported and the next one still opens.
+ */
+export async function openPickedFiles(host: DocumentsHost, files: readonly File[]): Promise<void> {
+  for (const file of files) {
+    try {
+      const decoded = decodeText(new Uint8Array(await file.arrayBuffer()));
+      const doc: Doc = {
+        id: host.seq++,
+        name: file.name,
+        encoding: decoded.encoding,
+        bom: decoded.bom,
+        eol: decoded.eol,
+        language: detectLanguage(file.name, decoded.text).id,
+        manualLanguage: false,
+        dirty: false,
+        editor: host.makeEditor(),
+        mtime: 0,
+      };
+      addDocument(host, doc, decoded.text);
+    } catch (error) {
+      reportFailure(host, error);
+    }
+  }
+}
+
+/**
+ * The platform's file chooser for several files: a hidden file input added to the page,
+ * clicked and removed again. Answers the chosen files, or none when the chooser is closed.
+ */
+export function pickFiles(doc: Document = document): Promise<File[]> {
+  return new Promise((resolve) => {
+    const input = doc.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.hidden = true;
+    const finish = (files: File[]): void => {
+      input.remove();
+      resolve(files);
+    };
+    input.addEventListener('change', () => finish([...(input.files ?? [])]), { once: true });
+    input.addEventListener('cancel', () => finish([]), { once: true });
+    doc.body.append(input);
+    input.click();
+  });
+}

@@ -1,0 +1,175 @@
+// Saving documents: Save, Save as, the write with its modification-time check, and the
+// download that stands in for saving when there is no host.
+//
+//   Save ──> has a file? ──no──> Save as
+//              │ yes
+//              v
+//   Save as ──> host? ──no──> download the bytes (the tab stays dirty; counts as not saved)
+//                │ yes
+//                v
+//              file browser "Save as" ──cancel──> not saved
+//                │ folder and name chosen: the record takes the new file at once,
+//                │ language detected again from the new name
+//                v
+//   saveDoc: stat ──> mtime known and the file's differs? ──> "File changed" ──Cancel──> not saved
+//              ──> characters Windows-1252 lacks? ──> save as UTF-8, or Cancel ──> not saved
+//              ──> encode the text taken now ──> chunked write (new mtime = now)
+//                     ├─ fails ──> error notification, still dirty, not saved
+//                     └─ done ──> lastSaved = written text, dirty recomputed, mtime from a
+//                                 new stat, tabs, title, "Saved {name}", saved
+
+import { choiceBox, confirmBox } from '../core/dialogs';
+import { translate } from '../core/i18n';
+import { detectLanguage } from '../editor/languages';
+import type { Doc } from './doc';
+import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
+import { encodeText, firstUnencodable } from './encoding';
+import { isFileSource, type FileSource } from './file-source';
+
+/** What the Save as file browser answers: a drive's source, a folder and a file name. */
+export interface SaveTarget {
+  vfs: FileSource;
+  path: string[];
+  name: string;
+}
+
+/** How saving reaches the outside: the host's presence, the file browser and the download. */
+export interface SaveServices {
+  isNative(): boolean;
+  /** The file browser in save mode with `defaultName`; null when cancelled. */
+  browseForSave(defaultName: string): Promise<SaveTarget | null>;
+  /** Hands bytes to the platform as a download named `name`. */
+  download(bytes: Uint8Array, name: string): void;
+}
+
+/** How long a download's temporary address is kept before it is released. */
+const DOWNLOAD_RELEASE_MS = 30_000;
+
+/**
+ * Offers `bytes` as a download named `name` (content type text/plain): a temporary object
+ * address behind a hidden link that is clicked and removed; the address is released 30
+ * seconds later, when the download has surely started.
+ */
+export function download(bytes: Uint8Array, name: string, doc: Document = document): void {
+  const address = URL.createObjectURL(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'text/plain' }));
+  const link = doc.createElement('a');
+  link.href = address;
+  link.download = name;
+  link.hidden = true;
+  doc.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(address), DOWNLOAD_RELEASE_MS);
+}
+
+/**
+ * Makes sure the document's encoding can hold `text`. Windows-1252 lacks most characters of
+ * other scripts, and writing them would lose them for good, so the user chooses between
+ * saving as UTF-8 (the document's encoding changes) and not saving. True to go on.
+ */
+async function encodingHolds(host: DocumentsHost, doc: Doc, text: string): Promise<boolean> {
+  const at = firstUnencodable(text, doc.encoding);
+  if (at < 0) return true;
+  const character = String.fromCodePoint(text.codePointAt(at)!);
+  const answer = await choiceBox<'utf-8'>(
+    translate('Characters not in Windows-1252'),
+    translate('"{name}" holds characters that Windows-1252 cannot store, such as "{char}". Save it as UTF-8 instead?', {
+      name: doc.name,
+      char: character,
+    }),
+    [
+      { label: translate('Save as UTF-8'), value: 'utf-8', primary: true },
+      { label: translate('Cancel'), value: null },
+    ],
+  );
+  if (answer !== 'utf-8') return false;
+  doc.encoding = 'utf-8';
+  doc.bom = false;
+  refreshStatusOf(host, doc);
+  return true;
+}
+
+/**
+ * Writes `doc` to its file; answers true when the file was written. Without a file it does
+ * nothing. A file changed by another program since it was opened or saved is overwritten
+ * only after the user agrees; any failure is an error notification and keeps the document
+ * dirty.
+ */
+export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
+  const source = doc.vfs;
+  if (!isFileSource(source) || !doc.path) return false;
+  const where = [...doc.path, doc.name];
+  try {
+    const entry = await source.stat(where);
+    if (doc.mtime !== 0 && entry && entry.mtime !== doc.mtime) {
+      const overwrite = await confirmBox(
+        translate('File changed'),
+        translate('"{name}" was changed by another program. Overwrite it?', { name: doc.name }),
+        translate('Overwrite'),
+        true,
+      );
+      if (!overwrite) return false;
+    }
+    // The text of this moment is what gets written; typing during the write keeps the mark.
+    const text = doc.editor.getValue();
+    if (!(await encodingHolds(host, doc, text))) return false;
+    const bytes = encodeText(text, doc.encoding, doc.bom, doc.eol);
+    await source.write(where, new File([bytes as Uint8Array<ArrayBuffer>], doc.name, { lastModified: Date.now() }));
+
+    host.lastSaved.set(doc.id, text);
+    doc.dirty = doc.editor.differsFrom(text);
+    doc.mtime = (await source.stat(where).catch(() => null))?.mtime ?? 0;
+    host.renderTabs();
+    host.updateTitle();
+    host.toast(translate('Saved {name}', { name: doc.name }));
+    return true;
+  } catch (error) {
+    reportFailure(host, error);
+    return false;
+  }
+}
+
+/**
+ * Save as for `doc`. With the host: the file browser, then the document takes the chosen
+ * file (kept even when the write fails, so the next Save goes there), its language is
+ * detected again from the new name, and it is written. Without the host: a download of the
+ * encoded text, after which the document stays as it was. True only when a file was written.
+ */
+export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveServices): Promise<boolean> {
+  if (!services.isNative()) {
+    const text = doc.editor.getValue();
+    if (!(await encodingHolds(host, doc, text))) return false;
+    services.download(encodeText(text, doc.encoding, doc.bom, doc.eol), doc.name || 'untitled.txt');
+    return false;
+  }
+  const target = await services.browseForSave(doc.name);
+  if (!target) return false;
+  doc.vfs = target.vfs;
+  doc.drive = target.vfs.drive;
+  doc.path = [...target.path];
+  doc.name = target.name;
+  // The modification time stays that of the former file until the write succeeds, so saving
+  // over another existing file asks first.
+  doc.language = detectLanguage(doc.name, doc.editor.getValue()).id;
+  doc.manualLanguage = false;
+  host.applyDocLanguage(doc);
+  host.renderTabs();
+  host.updateTitle();
+  refreshStatusOf(host, doc);
+  return saveDoc(host, doc);
+}
+
+/** Saves `doc` the way the Save command does: to its file, or through Save as. */
+export function saveLikeSaveCommand(host: DocumentsHost, doc: Doc, services: SaveServices): Promise<boolean> {
+  return isFileSource(doc.vfs) && doc.path ? saveDoc(host, doc) : saveDocAs(host, doc, services);
+}
+
+/** The Save command: the active document to its file, or through Save as. */
+export async function saveActive(host: DocumentsHost, services: SaveServices): Promise<void> {
+  if (host.active) await saveLikeSaveCommand(host, host.active, services);
+}
+
+/** The Save as command for the active document. */
+export async function saveActiveAs(host: DocumentsHost, services: SaveServices): Promise<void> {
+  if (host.active) await saveDocAs(host, host.active, services);
+}
