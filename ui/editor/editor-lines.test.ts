@@ -31,7 +31,7 @@ describe('LineIndex', () => {
     ['appending at the end', 'ab', 'ab\n\n', { first: 0, oldCount: 1, newCount: 3 }],
   ])('reports the lines replaced by %s', (_, before, after, change) => {
     const index = new LineIndex(before);
-    expect(index.update(after)).toEqual(change);
+    expect(index.update(after)).toMatchObject(change);
     expect(startsOf(index)).toEqual(startsOf(new LineIndex(after)));
   });
 

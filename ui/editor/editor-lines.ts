@@ -5,11 +5,17 @@
 
 import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
 
-/** Which lines one change replaced: `oldCount` lines from `first` became `newCount` lines. */
+/**
+ * What one change replaced: `oldCount` lines from `first` became `newCount` lines; in offsets,
+ * `from`..`oldEnd` of the old text became `from`..`newEnd` of the new one.
+ */
 export interface LineChange {
   first: number;
   oldCount: number;
   newCount: number;
+  from: number;
+  oldEnd: number;
+  newEnd: number;
 }
 
 // Above this many new line starts the array is rebuilt rather than spliced, since spreading a
@@ -71,7 +77,7 @@ export class LineIndex {
       for (let j = first + 1 + inserted.length; j < starts.length; j++) starts[j] += delta;
     }
     this.value = text;
-    return { first, oldCount: removed + 1, newCount: inserted.length + 1 };
+    return { first, oldCount: removed + 1, newCount: inserted.length + 1, from: p, oldEnd, newEnd };
   }
 
   /** 0-based line holding `offset` (clamped to the text). */

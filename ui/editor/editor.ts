@@ -15,6 +15,7 @@
 
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
+import { DiffTracker } from './editor-diff';
 import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
 import { keyAction } from './editor-keys';
@@ -119,6 +120,7 @@ export class Editor {
   private readonly hlView: HTMLDivElement;
   private readonly lines = new LineIndex();
   private readonly tokens: TokenCache;
+  private readonly savedDiff = new DiffTracker();
   // Lines currently drawn in the rendering layer and gutter (the whole text while wrapping).
   private drawn: LineWindow = { from: 0, to: 0 };
   private frameHandle: number | null = null;
@@ -185,8 +187,8 @@ export class Editor {
    */
   setValue(text: string): void {
     this.ta.value = text;
-    // The assignment itself puts the caret at the end; setting it again only where it did not
-    // would scroll a focused text control to the end for nothing.
+    // The web view's assignment already puts the caret at the end. It is set again only where
+    // it did not, since setting it on a focused control also scrolls the view to it.
     const end = this.ta.value.length;
     if (this.ta.selectionStart !== end || this.ta.selectionEnd !== end) this.ta.setSelectionRange(end, end);
     this.dirty = true;
@@ -215,18 +217,19 @@ export class Editor {
     return this.lines.lineColOf(offset, this.tabWidth);
   }
 
-  /**
-   * The text's length in code units, without copying it. With `differsFrom` it lets a caller
-   * tell whether the text still equals a saved one without walking it on every key.
-   */
+  /** The text's length in code units. */
   get length(): number {
     return this.ta.value.length;
   }
 
-  /** Whether the text differs from `text`: a length mismatch answers at once. */
-  differsFrom(text: string): boolean {
-    const value = this.ta.value;
-    return value.length !== text.length || value !== text;
+  /**
+   * Whether the text differs from `saved` (the unsaved-changes test). Exact; after the first
+   * call with a given saved text it compares only the span edited since, so asking after every
+   * key stays cheap.
+   */
+  differsFrom(saved: string): boolean {
+    this.syncText();
+    return this.savedDiff.differs(saved, this.lines.text);
   }
 
   // ── Focus and selection ────────────────────────────────────────────────────────────────
@@ -668,7 +671,9 @@ export class Editor {
   // Brings the line index and token cache up to the text control's value.
   private syncText(): void {
     const change = this.lines.update(this.ta.value);
-    if (change) this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
+    if (!change) return;
+    this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
+    this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
   }
 
   // The common tail of every text change.

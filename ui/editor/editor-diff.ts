@@ -1,0 +1,55 @@
+// Whether the text still equals a reference text (the last saved one), answered exactly without
+// comparing the whole text on every key: the span where the two can differ is kept up to date
+// edit by edit, and only that span is compared.
+//
+//   reference  [ same prefix | refEnd-from chars        | same suffix ]
+//   current    [ same prefix | curEnd-from chars        | same suffix ]
+
+import { commonPrefix, commonSuffix } from './editor-text';
+
+/** Tracks the span where the current text may differ from one reference text. */
+export class DiffTracker {
+  private reference: string | null = null;
+  private from = 0;
+  private refEnd = 0;
+  private curEnd = 0;
+  private curLength = 0;
+
+  /**
+   * Whether `current` differs from `reference`. A new reference is compared once in full; after
+   * that, as long as every edit is reported through `edit`, the answer costs in proportion to
+   * the edited span (nothing at all when the lengths differ).
+   */
+  differs(reference: string, current: string): boolean {
+    if (this.reference === null || reference !== this.reference || current.length !== this.curLength) {
+      this.rebase(reference, current);
+    }
+    if (current.length !== reference.length) return true;
+    return current.slice(this.from, this.curEnd) !== reference.slice(this.from, this.refEnd);
+  }
+
+  /**
+   * Records an edit of the current text: its offsets `from`..`oldEnd` became `from`..`newEnd`,
+   * giving a text of `newLength` code units.
+   */
+  edit(from: number, oldEnd: number, newEnd: number, newLength: number): void {
+    if (this.reference === null) return;
+    const prevLength = this.curLength;
+    // Both the old difference and the edit leave a common tail; the shorter one still holds.
+    const tail = Math.min(prevLength - this.curEnd, prevLength - oldEnd);
+    this.from = Math.min(this.from, from);
+    this.curEnd = newLength - tail;
+    this.refEnd = this.reference.length - tail;
+    this.curLength = newLength;
+  }
+
+  private rebase(reference: string, current: string): void {
+    const p = commonPrefix(reference, current);
+    const s = commonSuffix(reference, current, Math.min(reference.length, current.length) - p);
+    this.reference = reference;
+    this.from = p;
+    this.refEnd = reference.length - s;
+    this.curEnd = current.length - s;
+    this.curLength = current.length;
+  }
+}
