@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,40 @@ class Sandbox {
 // The address arguments of a path below drive D.
 inline Json address(std::vector<std::string> path) {
   return Json{{"drive", "D"}, {"path", path}};
+}
+
+}  // namespace orveli::test
+
+#include <sys/wait.h>
+
+namespace orveli::test {
+
+// Runs `work` in a child process that has given up root (as user "nobody"), so a refused
+// folder is refused for real even when the tests run as root, and hands back what `work`
+// answered. nullopt when the child could not drop its rights (then the refusal cannot be
+// provoked on this machine).
+template <typename Work>
+std::optional<std::string> as_unprivileged(Work work) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return std::nullopt;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    std::string answer = "\x01cannot drop rights";
+    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) answer = work();
+    (void)!::write(pipe_ends[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string answer;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) answer.append(buffer, size_t(n));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (answer.rfind("\x01", 0) == 0) return std::nullopt;
+  return answer;
 }
 
 }  // namespace orveli::test

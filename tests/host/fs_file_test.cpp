@@ -1,0 +1,310 @@
+// fs_stat, fs_read, fs_write and fs_abort_write on real folders, with the save's faults.
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "fsops/save_steps.h"
+#include "sandbox.h"
+
+namespace orveli::test {
+namespace {
+
+Json header(std::vector<std::string> path, const std::string& tag, bool append, bool last, double mtime = 0) {
+  return Json{{"drive", "D"}, {"path", path}, {"tag", tag}, {"append", append}, {"last", last}, {"mtime", mtime}};
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Puts the default save steps back when a fault test ends.
+struct RestoreSteps {
+  ~RestoreSteps() { save_steps() = SaveSteps{}; }
+};
+
+TEST(FsStat, ReportsFilesFoldersRootsAndBrokenLinks) {
+  Sandbox box;
+  box.put("notes.txt", "hello");
+  box.put(".hidden", "");
+  fs::create_directory(box.at("folder"));
+  fs::create_symlink(box.at("missing-target"), box.at("dangling"));
+
+  Json file = box.ok("fs_stat", address({"notes.txt"}));
+  EXPECT_EQ(file["name"], "notes.txt");
+  EXPECT_EQ(file["isDir"], false);
+  EXPECT_EQ(file["size"], 5);
+  EXPECT_GT(file["mtime"].get<double>(), 1.5e12);
+  EXPECT_EQ(file["hidden"], false);
+  EXPECT_FALSE(file.contains("link"));
+
+  EXPECT_EQ(box.ok("fs_stat", address({".hidden"}))["hidden"], true);
+  Json folder = box.ok("fs_stat", address({"folder"}));
+  EXPECT_EQ(folder["isDir"], true);
+  EXPECT_EQ(folder["size"], 0);
+
+  Json root = box.ok("fs_stat", address({}));
+  EXPECT_EQ(root["name"], "");
+  EXPECT_EQ(root["isDir"], true);
+
+  Json broken = box.ok("fs_stat", address({"dangling"}));
+  EXPECT_EQ(broken["name"], "dangling");
+  EXPECT_EQ(broken["isDir"], false);
+  EXPECT_FALSE(broken.contains("link"));
+
+  EXPECT_TRUE(box.ok("fs_stat", address({"absent.txt"})).is_null());
+  EXPECT_TRUE(box.ok("fs_stat", address({"notes.txt", "below"})).is_null()) << "a file used as a folder is absent";
+}
+
+TEST(FsRead, HonoursTheLimit) {
+  Sandbox box;
+  box.put("data.bin", std::string("abc\0def", 7));
+  struct Case {
+    Json limit;
+    std::string expected;
+  } cases[] = {
+      {nullptr, std::string("abc\0def", 7)}, {100, std::string("abc\0def", 7)}, {0, ""}, {3, "abc"}, {2.7, "ab"},
+  };
+  for (const Case& c : cases) {
+    Json args = address({"data.bin"});
+    args["limit"] = c.limit;
+    BridgeReply reply = box.call("fs_read", args);
+    EXPECT_EQ(reply.status, 200) << c.limit;
+    EXPECT_EQ(reply.content_type, "application/octet-stream");
+    EXPECT_EQ(reply.body, c.expected) << "limit " << c.limit;
+  }
+}
+
+TEST(FsRead, RefusesFoldersAndMissingFiles) {
+  Sandbox box;
+  fs::create_directory(box.at("folder"));
+  Json args = address({"folder"});
+  args["limit"] = nullptr;
+  EXPECT_EQ(box.fails("fs_read", args), "Is a folder");
+  args["path"] = {"nothing.txt"};
+  EXPECT_EQ(box.fails("fs_read", args), "Not found");
+}
+
+TEST(FsWrite, WritesChunksIntoNewFoldersAndKeepsTheTime) {
+  Sandbox box;
+  const double mtime = 1700000000123;
+  EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", false, false, mtime), "first ").status, 200);
+  EXPECT_EQ(box.get("a/b/out.txt.qz-part-tag1"), "first ");
+  EXPECT_FALSE(box.exists("a/b/out.txt")) << "the target appears only with the last chunk";
+  EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, false, mtime), "second ").status, 200);
+  EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, true, mtime), "third").status, 200);
+  EXPECT_EQ(box.get("a/b/out.txt"), "first second third");
+  EXPECT_TRUE(box.partials("a/b").empty());
+  EXPECT_EQ(box.ok("fs_stat", address({"a", "b", "out.txt"}))["mtime"].get<double>(), mtime);
+}
+
+TEST(FsWrite, ReplacesAnOldFileWithAnEmptyOneInOneCall) {
+  Sandbox box;
+  box.put("old.txt", "old content");
+  ASSERT_EQ(box.write_chunk(header({"old.txt"}, "z", false, true), "").status, 200);
+  EXPECT_EQ(box.get("old.txt"), "");
+  Json stat = box.ok("fs_stat", address({"old.txt"}));
+  EXPECT_NEAR(stat["mtime"].get<double>(), double(std::time(nullptr)) * 1000, 5000) << "mtime 0 keeps the time of writing";
+}
+
+TEST(FsWrite, RefusesBadTargetsAndTags) {
+  Sandbox box;
+  fs::create_directory(box.at("folder"));
+  struct Case {
+    Json header;
+    std::string text;
+  } cases[] = {
+      {header({"folder"}, "t", false, true), "A folder with this name exists"},
+      {header({}, "t", false, true), "Invalid path"},
+      {header({"x.txt"}, "", false, true), "Bad write tag"},
+      {header({"x.txt"}, std::string(33, 'a'), false, true), "Bad write tag"},
+      {header({"x.txt"}, "a-b", false, true), "Bad write tag"},
+      {header({"x.txt"}, "a_b", false, true), "Bad write tag"},
+      {header({"x.txt"}, "caf\xC3\xA9", false, true), "Bad write tag"},
+      {header({"..", "x.txt"}, "t", false, true), "Invalid name: .."},
+  };
+  for (const Case& c : cases) {
+    BridgeReply reply = box.write_chunk(c.header, "data");
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.body, c.text) << c.header.dump();
+  }
+  EXPECT_EQ(box.write_chunk(header({"x.txt"}, std::string(32, 'a'), false, true), "ok").status, 200);
+  EXPECT_TRUE(fs::is_empty(box.at("folder")));
+  EXPECT_TRUE(box.partials().empty());
+}
+
+TEST(FsWrite, KeepsAPrivateFilePrivateAndItsOwner) {
+  Sandbox box;
+  box.put("secret.txt", "old");
+  fs::permissions(box.at("secret.txt"), fs::perms::owner_read | fs::perms::owner_write);
+  bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::chown(box.at("secret.txt").c_str(), 4321, 4321), 0);
+
+  ASSERT_EQ(box.write_chunk(header({"secret.txt"}, "p1", false, false), "new ").status, 200);
+  EXPECT_EQ(mode_of(box.at("secret.txt.qz-part-p1")), 0600u) << "private while it is being written";
+  ASSERT_EQ(box.write_chunk(header({"secret.txt"}, "p1", true, true), "text").status, 200);
+  EXPECT_EQ(box.get("secret.txt"), "new text");
+  EXPECT_EQ(mode_of(box.at("secret.txt")), 0600u);
+  if (root) {
+    struct stat st {};
+    ::stat(box.at("secret.txt").c_str(), &st);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+}
+
+TEST(FsWrite, SavesThroughALinkAndKeepsTheLink) {
+  Sandbox box;
+  box.put("real/file.txt", "old");
+  fs::create_symlink("real/file.txt", box.at("shortcut.txt"));
+  ASSERT_EQ(box.write_chunk(header({"shortcut.txt"}, "s", false, true), "new").status, 200);
+  EXPECT_TRUE(fs::is_symlink(box.at("shortcut.txt")));
+  EXPECT_EQ(box.get("real/file.txt"), "new");
+  EXPECT_TRUE(box.partials().empty());
+  EXPECT_TRUE(box.partials("real").empty());
+
+  // A link whose target does not exist yet gets that target written.
+  fs::create_symlink("real/later.txt", box.at("pending.txt"));
+  ASSERT_EQ(box.write_chunk(header({"pending.txt"}, "s", false, true), "made").status, 200);
+  EXPECT_TRUE(fs::is_symlink(box.at("pending.txt")));
+  EXPECT_EQ(box.get("real/later.txt"), "made");
+}
+
+TEST(FsWrite, LeavesAReadOnlyFileAlone) {
+  Sandbox box;
+  box.put("locked.txt", "keep me");
+  fs::permissions(box.at("locked.txt"), fs::perms::owner_read | fs::perms::group_read);
+  BridgeReply reply = box.write_chunk(header({"locked.txt"}, "r", false, true), "lost?");
+  EXPECT_EQ(reply.body, "Access denied");
+  EXPECT_EQ(box.get("locked.txt"), "keep me");
+  EXPECT_TRUE(box.partials().empty());
+}
+
+// Each fault of the save path, injected at its step, must leave the old file byte for
+// byte and no partial file behind.
+TEST(FsWriteFaults, AFailedStepLeavesTheOldFileWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveSteps&)> inject;
+    int chunk_that_fails;  // 0 first, 1 last
+    std::string text;
+  } cases[] = {
+      {"disk full while writing the last chunk",
+       [](SaveSteps& s) {
+         s.write = [](platform::FileHandle& f, const char* d, size_t n) -> platform::SysCode {
+           return n == 4 ? ENOSPC : platform::write_all(f, d, n);
+         };
+       },
+       1, "The disk is full"},
+      {"disk full on the first chunk",
+       [](SaveSteps& s) { s.write = [](platform::FileHandle&, const char*, size_t) { return ENOSPC; }; }, 0,
+       "The disk is full"},
+      {"a folder that refuses the partial file",
+       [](SaveSteps& s) {
+         s.open = [](const std::string&, platform::OpenMode, platform::FileHandle&) { return EACCES; };
+       },
+       0, "Access denied"},
+      {"a refused rename",
+       [](SaveSteps& s) { s.rename = [](const std::string&, const std::string&) { return EACCES; }; }, 1,
+       "Access denied"},
+      {"a failing flush", [](SaveSteps& s) { s.flush = [](platform::FileHandle&) { return EIO; }; }, 1,
+       "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    RestoreSteps restore;
+    const std::string old(100000, 'o');
+    box.put("doc.txt", old);
+    c.inject(save_steps());
+    BridgeReply first = box.write_chunk(header({"doc.txt"}, "f", false, false), "new content ");
+    BridgeReply last = c.chunk_that_fails == 0 ? first : box.write_chunk(header({"doc.txt"}, "f", true, true), "more");
+    EXPECT_EQ(c.chunk_that_fails == 0 ? first.status : 200, c.chunk_that_fails == 0 ? 400 : 200);
+    EXPECT_EQ(last.status, 400);
+    EXPECT_EQ(last.body, c.text);
+    EXPECT_EQ(box.get("doc.txt"), old);
+    EXPECT_TRUE(box.partials().empty());
+  }
+}
+
+TEST(FsWriteFaults, ARealReadOnlyFolderRefusesTheSave) {
+  Sandbox box;
+  box.put("ro/doc.txt", "old");
+  fs::permissions(box.root(), fs::perms::all, fs::perm_options::add);
+  ASSERT_EQ(::chown(box.at("ro").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(box.at("ro/doc.txt").c_str(), 65534, 65534), 0);
+  fs::permissions(box.at("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  auto answer = as_unprivileged([&] {
+    return box.write_chunk(header({"ro", "doc.txt"}, "q", false, true), "new").body;
+  });
+  if (!answer) GTEST_SKIP() << "this machine does not let the test give up root, so no folder can refuse it";
+  EXPECT_EQ(*answer, "Access denied");
+  EXPECT_EQ(box.get("ro/doc.txt"), "old");
+  EXPECT_TRUE(box.partials("ro").empty());
+}
+
+TEST(FsAbortWrite, RemovesThePartialFileOnly) {
+  Sandbox box;
+  box.put("doc.txt", "old");
+  ASSERT_EQ(box.write_chunk(header({"doc.txt"}, "ab12", false, false), "half").status, 200);
+  ASSERT_EQ(box.partials().size(), 1u);
+  Json args = address({"doc.txt"});
+  args["tag"] = "ab12";
+  EXPECT_TRUE(box.ok("fs_abort_write", args).is_null());
+  EXPECT_TRUE(box.partials().empty());
+  EXPECT_EQ(box.get("doc.txt"), "old");
+  // Tags that never wrote, and tags that could name other files, do nothing and succeed.
+  for (const char* tag : {"never", "", "../doc.txt", "a/b"}) {
+    args["tag"] = tag;
+    EXPECT_TRUE(box.ok("fs_abort_write", args).is_null()) << tag;
+  }
+  EXPECT_EQ(box.get("doc.txt"), "old");
+  args["path"] = {".."};
+  EXPECT_EQ(box.fails("fs_abort_write", args), "Invalid name: ..");
+}
+
+TEST(FsWriteHeader, MalformedHeadersGetASentence) {
+  Sandbox box;
+  const std::string good = Sandbox::percent_encode(header({"x.txt"}, "t", false, true).dump());
+  struct Case {
+    std::string qz;
+  } cases[] = {
+      {""},                                    // missing
+      {"%zz%7B"},                              // bad escape
+      {"{\"drive\":\"D\",\"p\xC3\xA9\":1}"},   // raw non-ASCII
+      {"%FF%FE"},                              // not UTF-8
+      {"not json"},
+      {Sandbox::percent_encode(R"({"drive":"D","path":["x"],"tag":"t","append":false,"last":true})")},  // no mtime
+      {Sandbox::percent_encode(R"({"drive":"D","path":"x","tag":"t","append":false,"last":true,"mtime":0})")},
+  };
+  for (const Case& c : cases) {
+    BridgeReply reply = box.call_raw("fs_write", "body", c.qz);
+    EXPECT_EQ(reply.status, 400) << c.qz;
+    EXPECT_FALSE(reply.body.empty()) << c.qz;
+  }
+  EXPECT_EQ(box.call_raw("fs_write", "body", good).status, 200);
+  EXPECT_FALSE(box.exists("p\xC3\xA9"));
+}
+
+// Every command of the file area with missing or mistyped arguments gets a sentence.
+TEST(FsArguments, MissingOrMistypedArgumentsAreRefused) {
+  Sandbox box;
+  const char* commands[] = {"fs_stat", "fs_read", "fs_abort_write", "fs_list", "fs_space", "fs_mkdir", "fs_remove",
+                            "fs_rename", "fs_copy", "fs_du", "fs_hash", "fs_search", "sys_open", "sys_run",
+                            "sys_terminal", "sys_open_url"};
+  const Json wrong = {{"drive", 1},  {"path", "a"}, {"limit", -1},  {"tag", 5},   {"trash", "yes"}, {"fd", nullptr},
+                      {"fp", {1}},   {"td", {}},    {"tp", false},  {"op", -3},   {"pattern", 7},   {"needle", 9},
+                      {"progress", "x"}, {"line", {}}, {"url", 0}};
+  for (const char* name : commands) {
+    BridgeReply missing = box.call(name, Json::object());
+    EXPECT_EQ(missing.status, 400) << name;
+    EXPECT_NE(missing.body.find("missing its argument"), std::string::npos) << name << ": " << missing.body;
+    BridgeReply mistyped = box.call(name, wrong);
+    EXPECT_EQ(mistyped.status, 400) << name;
+    EXPECT_NE(mistyped.body.find("must be"), std::string::npos) << name << ": " << mistyped.body;
+  }
+}
+
+}  // namespace
+}  // namespace orveli::test
