@@ -156,6 +156,8 @@ export class Editor {
     });
     this.ta.addEventListener('keyup', () => this.updateCursor());
     this.ta.addEventListener('click', () => this.updateCursor());
+    // A drag selection that ends outside the text control raises no click there.
+    this.ta.addEventListener('select', () => this.updateCursor());
     this.ta.addEventListener('scroll', () => this.syncScroll());
     this.ta.addEventListener('keydown', (e) => this.onKeydown(e));
     const RO = doc.defaultView?.ResizeObserver;
