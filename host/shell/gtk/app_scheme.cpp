@@ -182,11 +182,12 @@ void AppScheme::serve_file(WebKitURISchemeRequest* request, const std::string& p
 
 void AppScheme::serve_command(WebKitURISchemeRequest* request, std::string_view encoded_name) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  // A command is a POST from the page's own origin; a page of another origin (were one
-  // ever loaded) sends its own Origin and is refused.
+  // A command is a POST from the page's own origin. WebKit hands custom-scheme requests
+  // over without an Origin but with the Referer; whichever is there must be ours.
   std::string origin = header_value(headers, "Origin");
+  std::string referer = header_value(headers, "Referer");
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0 ||
-      (!origin.empty() && origin != kOrigin)) {
+      (!origin.empty() && origin != kOrigin) || (!referer.empty() && !is_app_uri(referer))) {
     respond_text(request, 403, "Refused");
     return;
   }

@@ -69,7 +69,7 @@ class GtkShell {
   void create_window();
   void send_progress(uint32_t channel, const Json& message);
   void close_window();
-  void run_benchmark_script();
+  void run_page_script();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
@@ -88,19 +88,19 @@ class GtkShell {
   GtkWidget* window_ = nullptr;   // owned by GTK until destroyed
   WebKitWebView* view_ = nullptr; // owned by the window
   bool trace_ = env_flag("ORVELI_TRACE_COMMANDS");
-  std::string bench_script_;       // ORVELI_BENCH_SCRIPT: a page script whose result is printed
+  std::string page_script_;       // ORVELI_PAGE_SCRIPT: a page script whose result is printed
   int exit_code_ = 0;
   gint64 last_crash_ = 0;
   guint signal_sources_[3] = {0, 0, 0};
 };
 
 GtkShell::GtkShell() {
-  if (const char* bench = std::getenv("ORVELI_BENCH_SCRIPT")) {
+  if (const char* script = std::getenv("ORVELI_PAGE_SCRIPT")) {
     g_autofree char* text = nullptr;
     g_autoptr(GError) error = nullptr;
-    if (!g_file_get_contents(bench, &text, nullptr, &error))
-      throw std::runtime_error(std::string("cannot read the benchmark script: ") + error->message);
-    bench_script_ = text;
+    if (!g_file_get_contents(script, &text, nullptr, &error))
+      throw std::runtime_error(std::string("cannot read the page script: ") + error->message);
+    page_script_ = text;
   }
   // 1. The bridge and its command table, with the window's own operations.
   CommandTable table = build_command_table();
@@ -232,7 +232,7 @@ gboolean GtkShell::on_stop_signal(gpointer data) {
 
 void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkShell*>(data);
-  if (event == WEBKIT_LOAD_FINISHED && !self->bench_script_.empty()) self->run_benchmark_script();
+  if (event == WEBKIT_LOAD_FINISHED && !self->page_script_.empty()) self->run_page_script();
 }
 
 // A crashed page is loaded again (its unsaved text is gone either way), but not in a loop.
@@ -251,18 +251,18 @@ gboolean GtkShell::on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerm
   return FALSE;
 }
 
-// Benchmark mode: runs the script as the body of an async function in the page, prints
-// its result as one JSON line and closes the window.
-void GtkShell::run_benchmark_script() {
-  std::string script = std::exchange(bench_script_, std::string());
+// Page-script mode (benchmarks, the smoke test): runs the script as the body of an async
+// function in the loaded page, prints its result as one JSON line and closes the window.
+void GtkShell::run_page_script() {
+  std::string script = std::exchange(page_script_, std::string());
   webkit_web_view_call_async_javascript_function(
-      view_, script.c_str(), gssize(script.size()), nullptr, nullptr, "orveli://app/bench.js", nullptr,
+      view_, script.c_str(), gssize(script.size()), nullptr, nullptr, "orveli://app/page-script.js", nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* self = static_cast<GtkShell*>(data);
         g_autoptr(GError) error = nullptr;
         Owned<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error));
         if (!value) {
-          std::cerr << "benchmark failed: " << (error ? error->message : "no result") << '\n';
+          std::cerr << "page script failed: " << (error ? error->message : "no result") << '\n';
           self->exit_code_ = 1;
         } else {
           g_autofree char* json = jsc_value_to_json(value.get(), 0);
@@ -280,9 +280,22 @@ int GtkShell::run() {
   return exit_code_;
 }
 
+// Machines without a GPU render node (virtual machines, remote and virtual X servers)
+// get a blank page from WebKit's DMA-BUF renderer; they are given the shared-memory one.
+// A value the user set is left alone.
+void choose_renderer() {
+  if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
+  g_autoptr(GDir) devices = g_dir_open("/dev/dri", 0, nullptr);
+  if (devices)
+    while (const char* name = g_dir_read_name(devices))
+      if (g_str_has_prefix(name, "renderD")) return;
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 }  // namespace
 
 int run_gtk_shell(int argc, char** argv) {
+  choose_renderer();
   // Without a display there is no window to show: the caller reports the failed start.
   if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("cannot open the display");
   GtkShell shell;
