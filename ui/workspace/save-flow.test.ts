@@ -1,0 +1,256 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { App } from './app';
+import { attachDocuments, DocumentFiles } from './documents-feature';
+import { answerDialog, MemoryDrive, settle, topDialogText, topDialogTitle } from './file-test-kit';
+import { RecentFiles } from './recent-files';
+import type { SaveTarget } from './save-flow';
+
+let app: App;
+let drive: MemoryDrive;
+let files: DocumentFiles;
+let downloads: { bytes: Uint8Array; name: string }[];
+let browseAnswer: SaveTarget | null;
+
+beforeEach(async () => {
+  localStorage.clear();
+  window.__ORVELI_HOST__ = { base: 'http://127.0.0.1:1', events: 'script' };
+  vi.spyOn(globalThis, 'fetch').mockRejectedValue(new Error('no host in unit tests'));
+  drive = new MemoryDrive('C');
+  files = new DocumentFiles(() => drive, new RecentFiles([]));
+  downloads = [];
+  browseAnswer = null;
+  files.services.browseForSave = vi.fn(async () => browseAnswer);
+  files.services.download = (bytes, name) => downloads.push({ bytes, name });
+  const root = document.createElement('div');
+  root.id = 'app';
+  document.body.append(root);
+  app = new App(root, [attachDocuments(() => drive, files)]);
+  await app.start();
+});
+
+afterEach(() => {
+  app.stop();
+  delete window.__ORVELI_HOST__;
+  vi.restoreAllMocks();
+  document.body.replaceChildren();
+});
+
+function typeText(value: string): void {
+  const area = app.active!.editor.ta;
+  area.value = value;
+  area.dispatchEvent(new Event('input'));
+}
+
+const bytes = (...values: number[]) => new Uint8Array(values);
+const tabText = () => document.querySelector('.tabs .tab.on .tab-name')?.textContent;
+const toastText = () => app.toastEl.textContent;
+
+async function openFile(path: string) {
+  const parts = path.split('/');
+  return files.openNativeFile(app, 'C', parts.slice(0, -1), parts[parts.length - 1]!);
+}
+
+describe('Save', () => {
+  it.each([
+    ['UTF-8 with CRLF', bytes(0x61, 0x0d, 0x0a, 0x62), bytes(0x61, 0x0d, 0x0a, 0x62, 0x21)],
+    ['UTF-8 with a mark and CR', bytes(0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x62), bytes(0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x62, 0x21)],
+    ['UTF-16 LE with LF', bytes(0xff, 0xfe, 0x61, 0, 0x0a, 0, 0x62, 0), bytes(0xff, 0xfe, 0x61, 0, 0x0a, 0, 0x62, 0, 0x21, 0)],
+    ['UTF-16 BE with CRLF', bytes(0xfe, 0xff, 0, 0x61, 0, 0x0d, 0, 0x0a, 0, 0x62), bytes(0xfe, 0xff, 0, 0x61, 0, 0x0d, 0, 0x0a, 0, 0x62, 0, 0x21)],
+    ['Windows-1252 with CRLF', bytes(0x63, 0x61, 0x66, 0xe9, 0x0d, 0x0a, 0x80), bytes(0x63, 0x61, 0x66, 0xe9, 0x0d, 0x0a, 0x80, 0x21)],
+  ])('writes a %s file back in its own form', async (_title, original, expected) => {
+    drive.put('work/a.txt', original);
+    const doc = (await openFile('work/a.txt'))!;
+    typeText(`${doc.editor.getValue()}!`);
+    expect(tabText()).toBe('* a.txt');
+
+    await app.exec('file.save');
+
+    expect([...drive.files.get('work/a.txt')!.bytes]).toEqual([...expected]);
+    expect(tabText()).toBe('a.txt');
+    expect(doc.dirty).toBe(false);
+    expect(app.lastSaved.get(doc.id)).toBe(doc.editor.getValue());
+    expect(doc.mtime).toBe(drive.files.get('work/a.txt')!.mtime);
+    expect(toastText()).toBe('Saved a.txt');
+  });
+
+  it('asks "File changed" when another program changed the file, and Cancel writes nothing', async () => {
+    drive.put('a.txt', 'one', 1000);
+    const doc = (await openFile('a.txt'))!;
+    typeText('mine');
+    drive.put('a.txt', 'theirs', 2000);
+
+    const saving = app.exec('file.save');
+    await answerDialog('File changed', 'Cancel');
+    await saving;
+
+    expect(drive.writes).toEqual([]);
+    expect(drive.text('a.txt')).toBe('theirs');
+    expect(doc.dirty).toBe(true);
+    expect(doc.mtime).toBe(1000);
+  });
+
+  it('overwrites a changed file once the user agrees, and then no longer asks', async () => {
+    drive.put('a.txt', 'one', 1000);
+    await openFile('a.txt');
+    typeText('mine');
+    drive.put('a.txt', 'theirs', 2000);
+
+    const saving = app.exec('file.save');
+    await vi.waitFor(() => expect(topDialogText()).toBe('"a.txt" was changed by another program. Overwrite it?'));
+    await answerDialog('File changed', 'Overwrite');
+    await saving;
+    expect(drive.text('a.txt')).toBe('mine');
+
+    typeText('mine again');
+    await app.exec('file.save');
+    expect(topDialogTitle()).toBeNull();
+    expect(drive.text('a.txt')).toBe('mine again');
+  });
+
+  it('reports a failed write and keeps the document dirty and its saved text', async () => {
+    drive.put('a.txt', 'one');
+    const doc = (await openFile('a.txt'))!;
+    typeText('two');
+    drive.failWrites = 'The disk is full';
+
+    await app.exec('file.save');
+
+    expect(toastText()).toBe('The disk is full');
+    expect(doc.dirty).toBe(true);
+    expect(app.lastSaved.get(doc.id)).toBe('one');
+    expect(tabText()).toBe('* a.txt');
+  });
+
+  it('records the text it wrote, so typing during the write keeps the unsaved mark', async () => {
+    drive.put('a.txt', 'one');
+    const doc = (await openFile('a.txt'))!;
+    typeText('two');
+    const write = drive.write.bind(drive);
+    drive.write = async (path, file) => {
+      typeText('two and more');
+      await write(path, file);
+    };
+
+    await app.exec('file.save');
+
+    expect(drive.text('a.txt')).toBe('two');
+    expect(app.lastSaved.get(doc.id)).toBe('two');
+    expect(doc.dirty).toBe(true);
+  });
+
+  it('asks before losing characters Windows-1252 lacks: Cancel writes nothing, UTF-8 saves them all', async () => {
+    drive.put('a.txt', bytes(0x63, 0x61, 0x66, 0xe9));
+    const doc = (await openFile('a.txt'))!;
+    typeText('café Ω');
+
+    let saving = app.exec('file.save');
+    await vi.waitFor(() => expect(topDialogText()).toContain('"Ω"'));
+    await answerDialog('Characters not in Windows-1252', 'Cancel');
+    await saving;
+    expect(drive.writes).toEqual([]);
+    expect(doc.encoding).toBe('latin1');
+
+    saving = app.exec('file.save');
+    await answerDialog('Characters not in Windows-1252', 'Save as UTF-8');
+    await saving;
+    expect(drive.text('a.txt')).toBe('café Ω');
+    expect(doc.encoding).toBe('utf-8');
+    expect(document.querySelector('.st-enc')?.textContent).toBe('UTF-8');
+  });
+});
+
+describe('Save as', () => {
+  it('takes the chosen file and detects the language again from the new name', async () => {
+    typeText('print(1)\n');
+    browseAnswer = { vfs: drive, path: ['src'], name: 'main.py' };
+
+    await app.exec('file.save');
+
+    const doc = app.active!;
+    expect(files.services.browseForSave).toHaveBeenCalledWith('Untitled');
+    expect(drive.text('src/main.py')).toBe('print(1)\n');
+    expect([doc.name, doc.drive, doc.path, doc.language, doc.manualLanguage, doc.dirty]).toEqual(['main.py', 'C', ['src'], 'python', false, false]);
+    expect(tabText()).toBe('main.py');
+  });
+
+  it('keeps the record unchanged when the dialog is cancelled', async () => {
+    typeText('x');
+    await app.exec('file.saveAs');
+    const doc = app.active!;
+    expect([doc.name, doc.path, doc.vfs, doc.dirty]).toEqual(['Untitled', undefined, undefined, true]);
+  });
+
+  it('writes a new document over an existing file without a question', async () => {
+    drive.put('b.txt', 'old', 5000);
+    typeText('new');
+    browseAnswer = { vfs: drive, path: [], name: 'b.txt' };
+    await app.exec('file.saveAs');
+    expect(drive.text('b.txt')).toBe('new');
+  });
+
+  it('asks "File changed" when a document of file A is saved over an existing file B', async () => {
+    drive.put('a.txt', 'a', 1000);
+    drive.put('b.txt', 'b', 2000);
+    await openFile('a.txt');
+    browseAnswer = { vfs: drive, path: [], name: 'b.txt' };
+
+    const saving = app.exec('file.saveAs');
+    await answerDialog('File changed', 'Cancel');
+    await saving;
+
+    expect(drive.text('b.txt')).toBe('b');
+    // The record keeps the new file, so the next Save goes there.
+    expect(app.active!.name).toBe('b.txt');
+  });
+
+  it('without the host downloads the encoded text and leaves the document dirty', async () => {
+    delete window.__ORVELI_HOST__;
+    typeText('a\nb');
+    app.active!.eol = '\r\n';
+    app.active!.name = '';
+
+    await app.exec('file.save');
+
+    expect(downloads).toHaveLength(1);
+    expect(downloads[0]!.name).toBe('untitled.txt');
+    expect([...downloads[0]!.bytes]).toEqual([0x61, 0x0d, 0x0a, 0x62]);
+    expect(app.active!.dirty).toBe(true);
+  });
+});
+
+describe('the "Save" answer of the unsaved-changes question', () => {
+  it('opens Save as for an Untitled document, and a cancelled Save as keeps the tab', async () => {
+    typeText('draft');
+    const closing = app.exec('file.close');
+    await answerDialog('Unsaved changes', 'Save');
+    await closing;
+    expect(files.services.browseForSave).toHaveBeenCalledTimes(1);
+    expect(app.docs).toHaveLength(1);
+    expect(tabText()).toBe('* Untitled');
+  });
+
+  it('closes the tab once the save has written the file', async () => {
+    drive.put('a.txt', 'one');
+    await openFile('a.txt');
+    typeText('two');
+    const closing = app.exec('file.close');
+    await answerDialog('Unsaved changes', 'Save');
+    await closing;
+    await settle();
+    expect(drive.text('a.txt')).toBe('two');
+    expect(app.docs.map((doc) => doc.name)).toEqual(['Untitled']);
+  });
+
+  it('keeps the tab when the write fails', async () => {
+    drive.put('a.txt', 'one');
+    await openFile('a.txt');
+    typeText('two');
+    drive.failWrites = 'Access denied';
+    const closing = app.exec('file.close');
+    await answerDialog('Unsaved changes', 'Save');
+    await closing;
+    expect(app.docs.map((doc) => doc.name)).toEqual(['Untitled', 'a.txt']);
+    expect(toastText()).toBe('Access denied');
+  });
+});
