@@ -16,7 +16,9 @@ export interface SkinFontEntry {
 }
 
 const pixelTitles =
-  ".brand, .dlg-title, .btn, .tb-btn { font-family: 'Press Start 2P', var(--font-ui); font-size: 10px; line-height: 1.6; }";
+  ".brand, .dlg-title, .btn, .tb-btn { font-family: 'Press Start 2P', var(--font-ui); font-size: 10px; line-height: 1.6; }\n" +
+  // The pixel face is wide: a tighter top bar keeps every button in view.
+  '.topbar { gap: 8px; } .tb-btn { padding: 0 7px; } .mb { padding: 3px 6px; }';
 
 /** Skin id to its font settings. */
 export const skinFonts: Readonly<Record<string, SkinFontEntry>> = Object.freeze({

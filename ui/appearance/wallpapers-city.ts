@@ -10,7 +10,7 @@ export function americaPicture(): string {
   let rows = '';
   for (let row = 0; row < 5; row++) {
     for (let col = 0; col < 6; col++) {
-      rows += starPath(70 + col * 84 + (row % 2) * 42, 70 + row * 58, 12);
+      rows += starPath(90 + col * 84 + (row % 2) * 42, 120 + row * 56, 12);
     }
   }
   let stripes = '';
@@ -168,12 +168,12 @@ export function counterStrikePicture(): string {
     `<g fill="#2a1b12">${roofs}</g>` +
     '<rect x="0" y="640" width="1200" height="160" fill="#3a2616"/>' +
     '<g stroke="#7dff6a" stroke-width="3" opacity=".8"><path d="M600,370V392M600,408V430M570,400H592M608,400H630"/></g>' +
-    '<g opacity=".75"><circle cx="110" cy="110" r="78" fill="#0b0f08" fill-opacity=".55" stroke="#7dff6a" stroke-width="2"/>' +
-    '<path d="M110,32V188M32,110H188" stroke="#7dff6a" stroke-width="1" opacity=".5"/>' +
-    '<circle cx="140" cy="86" r="5" fill="#ff5a4a"/><circle cx="92" cy="140" r="5" fill="#5ab8ff"/><circle cx="110" cy="110" r="4" fill="#ffffff"/></g>' +
+    '<g opacity=".75"><circle cx="110" cy="150" r="70" fill="#0b0f08" fill-opacity=".55" stroke="#7dff6a" stroke-width="2"/>' +
+    '<path d="M110,80V220M40,150H180" stroke="#7dff6a" stroke-width="1" opacity=".5"/>' +
+    '<circle cx="140" cy="126" r="5" fill="#ff5a4a"/><circle cx="92" cy="180" r="5" fill="#5ab8ff"/><circle cx="110" cy="150" r="4" fill="#ffffff"/></g>' +
     '<g font-family="Arial, sans-serif" font-weight="700" font-size="40" fill="#f3d9a0" opacity=".9">' +
-    '<path d="M40,738h14v-14h12v14h14v12h-14v14h-12v-14h-14z"/><text x="96" y="766">100</text>' +
-    '<text x="960" y="766">30 / 90</text></g>'
+    '<path d="M60,698h14v-14h12v14h14v12h-14v14h-12v-14h-14z"/><text x="116" y="726">100</text>' +
+    '<text x="960" y="726">30 / 90</text></g>'
   );
 }
 

@@ -107,7 +107,7 @@ export function marioPicture(): string {
     '<defs><pattern id="bricks" width="64" height="32" patternUnits="userSpaceOnUse"><rect width="64" height="32" fill="#c4561c"/>' +
     '<path d="M0,1H64M0,17H64M16,1V17M48,17V32" stroke="#3a1606" stroke-width="3"/></pattern></defs>' +
     `<g fill="#ffffff" opacity=".95">${clouds}</g>` +
-    `<g fill="#3cb043" stroke="#1d6b22" stroke-width="3">${bush(140, 660, 1)}${bush(560, 672, 0.8)}${bush(980, 656, 1.2)}</g>` +
+    `<g fill="#3cb043">${bush(140, 660, 1)}${bush(560, 672, 0.8)}${bush(980, 656, 1.2)}</g>` +
     '<rect x="0" y="704" width="1200" height="96" fill="url(#bricks)"/>' +
     '<rect x="300" y="420" width="192" height="64" fill="url(#bricks)"/><rect x="556" y="420" width="64" height="64" fill="url(#bricks)"/>' +
     '<g transform="translate(492 420)"><rect width="64" height="64" fill="#f8b800" stroke="#3a1606" stroke-width="3"/>' +
