@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# Smoke test of the desktop window: starts the real program under Xvfb with its own
+# home, configuration, data and cache folders and its own drive, and checks that
+#   - the page loads and calls the host (fs_info), and the window carries the title;
+#   - the page paints (the window is more than its background colour);
+#   - closing the program writes the window state, and a restart restores it;
+#   - a damaged state file or a position off every monitor falls back to defaults;
+#   - local storage (the settings) survives a restart;
+#   - the page cannot navigate away or open a window;
+#   - without a display the program stops with "error while running Orveli".
+#
+# Usage: tests/smoke/gtk-smoke.sh path/to/orveli
+# ORVELI_SMOKE_SHOT=file.png keeps a screenshot of the first start.
+set -uo pipefail
+
+BINARY=${1:-}
+if [[ -z "$BINARY" || ! -x "$BINARY" ]]; then
+  echo "FAIL gtk-smoke: give the path of the orveli executable as the first argument" >&2
+  exit 2
+fi
+BINARY=$(cd "$(dirname "$BINARY")" && pwd)/$(basename "$BINARY")
+
+SCREEN_W=1600
+SCREEN_H=1000
+
+# The checks that need no display run first; the rest re-runs this script under Xvfb.
+if [[ -z "${ORVELI_SMOKE_IN_XVFB:-}" ]]; then
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$BINARY" 2>&1)
+  status=$?
+  if [[ $status -eq 0 || "$out" != *"error while running Orveli"* ]]; then
+    echo "FAIL gtk-smoke: without a display the program should fail with \"error while running Orveli\" (status $status: $out)"
+    exit 1
+  fi
+  command -v xvfb-run >/dev/null || { echo "FAIL gtk-smoke: xvfb-run is not installed"; exit 1; }
+  ORVELI_SMOKE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp" "$0" "$BINARY"
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orveli-smoke.XXXXXX")
+APP_PID=""
+cleanup() {
+  [[ -n "$APP_PID" ]] && kill -KILL "$APP_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export HOME=$WORK/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export ORVELI_DRIVES="C=$WORK/drive"
+export ORVELI_TRACE_COMMANDS=1
+unset ORVELI_PAGE_SCRIPT
+mkdir -p "$HOME" "$WORK/drive"
+STATE_FILE=$XDG_CONFIG_HOME/com.corvane.orveli/.window-state.json
+LOG=$WORK/stderr.log
+FAILURES=0
+
+fail() {
+  echo "  not ok: $*"
+  FAILURES=$((FAILURES + 1))
+}
+pass() {
+  echo "  ok: $*"
+}
+
+# Starts the program in the background; its standard error goes to $LOG.
+start_app() {
+  : >"$LOG"
+  "$BINARY" >"$WORK/stdout.log" 2>"$LOG" &
+  APP_PID=$!
+}
+
+# Waits (at most $2 seconds) until the log holds the line $1.
+wait_for_line() {
+  local line=$1 limit=$2 waited=0
+  while ((waited < limit * 5)); do
+    grep -qx -- "$line" "$LOG" && return 0
+    kill -0 "$APP_PID" 2>/dev/null || return 1
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  return 1
+}
+
+# The program's top-level window (the one with a title), or nothing.
+main_window() {
+  local id
+  for id in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ (^|\ -\ )Orveli$ ]]; then
+      echo "$id"
+      return
+    fi
+  done
+}
+
+# Prints "X Y WIDTH HEIGHT" of a window.
+geometry_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# Ends the program the way a session does (SIGTERM closes the window normally) and
+# waits for it; fails when it does not end within 15 seconds or ends badly.
+stop_app() {
+  kill -TERM "$APP_PID" 2>/dev/null
+  local waited=0
+  while kill -0 "$APP_PID" 2>/dev/null && ((waited < 75)); do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    fail "the program did not end within 15 s of SIGTERM"
+    kill -KILL "$APP_PID"
+  fi
+  wait "$APP_PID"
+  local status=$?
+  APP_PID=""
+  return $status
+}
+
+# Runs a page script through the program's page-script mode and prints its JSON result.
+run_page_script() {
+  printf '%s\n' "$1" >"$WORK/script.js"
+  ORVELI_PAGE_SCRIPT=$WORK/script.js timeout 60 "$BINARY" 2>"$LOG"
+}
+
+json_field() {  # json_field FILE EXPRESSION  (EXPRESSION in Python over `d`)
+  python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print($2)" "$1"
+}
+
+echo "gtk-smoke: no display"
+pass "without a display the program stops with \"error while running Orveli\""
+
+echo "gtk-smoke: first start"
+start_app
+if wait_for_line "command fs_info" 30; then
+  pass "the page called fs_info"
+else
+  fail "the page did not call fs_info within 30 s"
+  echo "--- program output:"
+  cat "$LOG"
+fi
+wait_for_line "command shell_set_title" 10 || true
+WINDOW=$(main_window)
+if [[ -n "$WINDOW" ]]; then
+  pass "window titled \"$(xdotool getwindowname "$WINDOW")\""
+  read -r X Y W H <<<"$(geometry_of "$WINDOW")"
+  [[ "$W $H" == "1280 840" ]] && pass "first size 1280 x 840" || fail "first size is $W x $H, not 1280 x 840"
+  # The page paints in its own time; a blank window is one colour (the background).
+  SHOT=${ORVELI_SMOKE_SHOT:-$WORK/shot.png}
+  colours=0
+  for _ in $(seq 1 25); do
+    import -window root "$SHOT" 2>/dev/null
+    colours=$(convert "$SHOT" -crop "${W}x${H}+${X}+${Y}" +repage -format %k info: 2>/dev/null || echo 0)
+    ((colours > 16)) && break
+    sleep 0.4
+  done
+  ((colours > 16)) && pass "the page painted ($colours colours)" || fail "the window shows no page ($colours colours)"
+  # The user moves and resizes the window; the next start must find it there.
+  xdotool windowsize "$WINDOW" 900 600 windowmove "$WINDOW" 120 90
+  sleep 1
+else
+  fail "no window named Orveli (or \"… - Orveli\") belongs to the program"
+fi
+stop_app && pass "SIGTERM closed the program normally" || fail "the program ended with status $? on SIGTERM"
+
+if [[ -f "$STATE_FILE" ]]; then
+  saved=$(json_field "$STATE_FILE" "' '.join(str(d['main'][k]) for k in ('x','y','width','height','maximized','visible','decorated','fullscreen'))" 2>&1)
+  if [[ "$saved" == "120 90 900 600 False True True False" ]]; then
+    pass "window state written: $saved"
+  else
+    fail "window state file holds \"$saved\", not the moved and resized window"
+  fi
+else
+  fail "no window-state file at $STATE_FILE"
+fi
+
+echo "gtk-smoke: restart restores the window"
+start_app
+wait_for_line "command fs_info" 30 || fail "the page did not call fs_info on the second start"
+WINDOW=$(main_window)
+if [[ -n "$WINDOW" ]]; then
+  geometry=$(geometry_of "$WINDOW")
+  [[ "$geometry" == "120 90 900 600" ]] && pass "restored at 120,90 with 900 x 600" || fail "restored geometry is $geometry, not 120 90 900 600"
+else
+  fail "no window on the second start"
+fi
+stop_app || fail "the second start did not end normally"
+
+echo "gtk-smoke: state that cannot be applied"
+while IFS='|' read -r label content expected; do
+  printf '%s' "$content" >"$STATE_FILE"
+  start_app
+  wait_for_line "command fs_info" 30 || fail "$label: the page did not call fs_info"
+  WINDOW=$(main_window)
+  if [[ -n "$WINDOW" ]]; then
+    read -r X Y W H <<<"$(geometry_of "$WINDOW")"
+    case $expected in
+      defaults) [[ "$W $H" == "1280 840" ]] && pass "$label: default size" || fail "$label: size $W x $H, not 1280 x 840" ;;
+      on-screen) ((X >= 0 && Y >= 0 && X + 48 <= SCREEN_W && Y + 48 <= SCREEN_H)) && [[ "$W $H" == "800 500" ]] &&
+        pass "$label: placed on screen ($X,$Y) with the saved size" || fail "$label: window at $X,$Y size $W x $H" ;;
+      minimum) [[ "$W $H" == "640 400" ]] && pass "$label: raised to the minimum size" || fail "$label: size $W x $H, not 640 x 400" ;;
+    esac
+  else
+    fail "$label: no window"
+  fi
+  stop_app || fail "$label: the program did not end normally"
+done <<'CASES'
+damaged file|{"main": {"width": 7|defaults
+not an object|[1, 2, 3]|defaults
+wrong types|{"main": {"width": "wide", "height": null, "x": "left"}}|defaults
+position off every monitor|{"main": {"width": 800, "height": 500, "x": 5000, "y": 4000, "prev_x": 5000, "prev_y": 4000}}|on-screen
+size below the minimum|{"main": {"width": 100, "height": 50}}|minimum
+CASES
+json_field "$STATE_FILE" "d['main']['width']" >/dev/null 2>&1 && pass "a damaged file is replaced by a good one on exit" ||
+  fail "the state file is not valid after the last run"
+
+echo "gtk-smoke: settings survive a restart; the page stays at home"
+first=$(run_page_script "
+  localStorage.setItem('smoke.setting', 'kept');
+  return { origin: location.origin };")
+second=$(run_page_script "
+  const before = location.href;
+  location.href = 'file:///etc/passwd';
+  await new Promise((done) => setTimeout(done, 300));
+  const opened = window.open('orveli://app/index.html');
+  const refused = await fetch('/ipc/fs_info').then((r) => r.status);
+  const info = await fetch('/ipc/fs_info', { method: 'POST', body: '{}' }).then((r) => r.json());
+  return { setting: localStorage.getItem('smoke.setting'), stayed: location.href === before,
+           opened: opened === null, get: refused, drive: info.drives[0].root };")
+[[ "$first" == '{"origin":"orveli://app"}' ]] && pass "page served from orveli://app" || fail "first page script gave: $first $(cat "$LOG")"
+check_field() {
+  local name=$1 want=$2 got
+  got=$(python3 -c "import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2]))" "$second" "$name" 2>/dev/null)
+  [[ "$got" == "$want" ]] && pass "$3" || fail "$3 (got $name=$got; $second)"
+}
+check_field setting kept "local storage kept the setting across a restart"
+check_field stayed True "navigation to a file: address was refused"
+check_field opened True "window.open made no window"
+check_field get 403 "a command sent with GET is refused"
+check_field drive "$WORK/drive" "fs_info answers with the test drive"
+
+if ((FAILURES == 0)); then
+  echo "PASS gtk-smoke"
+  exit 0
+fi
+echo "FAIL gtk-smoke: $FAILURES check(s) failed"
+exit 1
