@@ -39,7 +39,7 @@ export async function editKeymap(host: KeymapEditorHost): Promise<void> {
     }),
     area,
   );
-  const answer = await showDialog<KeymapAnswer>(translate('Edit keyboard shortcuts'), body, {
+  const dialog = showDialog<KeymapAnswer>(translate('Edit keyboard shortcuts'), body, {
     cls: 'wide',
     focus: () => area,
     buttons: [
@@ -48,6 +48,10 @@ export async function editKeymap(host: KeymapEditorHost): Promise<void> {
       { label: translate('Cancel'), value: null },
     ],
   });
+  // Start reading at the top, with the caret before the first member.
+  area.setSelectionRange(0, 0);
+  area.scrollTop = 0;
+  const answer = await dialog;
   if (answer === 'reset') {
     writeSetting('keymap', {});
     host.rebuildKeymap();

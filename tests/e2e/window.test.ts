@@ -1,0 +1,255 @@
+// The whole window in Chromium against the real host: start-up state, the unsaved mark, the
+// menu bar, the palette, the shortcut list, the keymap editor, tab closing and Quit.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
+const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
+
+let host: ChildProcessWithoutNullStreams;
+let address = '';
+let browser: BrowserContext;
+let page: Page;
+let profile = '';
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => done(port));
+    });
+  });
+}
+
+/** Starts `orveli --serve` and answers the address of its first stdout line. */
+async function startHost(): Promise<string> {
+  const port = await freePort();
+  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe' });
+  const lines = createInterface({ input: host.stdout });
+  return new Promise((done, fail) => {
+    host.once('error', fail);
+    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
+    lines.once('line', (line) => done(line.trim()));
+  });
+}
+
+beforeAll(async () => {
+  address = await startHost();
+  expect(address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/#token=/);
+  profile = mkdtempSync(join(tmpdir(), 'orveli-e2e-'));
+  // A fresh profile folder per run: the settings in local storage start empty.
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    viewport: { width: 1280, height: 760 },
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  host?.kill();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  await page?.close();
+  page = await browser.newPage();
+  await page.goto(address);
+  // Settings live in local storage; every case starts from the defaults.
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+});
+
+const tabNames = () => page.locator('.tabs .tab-name').allTextContents();
+const activeTab = () => page.locator('.tabs .tab.on .tab-name').textContent();
+const typeInEditor = async (text: string) => {
+  await page.click('.ed-ta');
+  await page.keyboard.type(text);
+};
+const dialogButton = (label: string) => page.locator('.overlay .dlg-btns .btn', { hasText: new RegExp(`^${label}$`) });
+
+describe('the window after start', () => {
+  it('has one Untitled tab, an empty status and the title "Untitled - Orveli"', async () => {
+    expect(await tabNames()).toEqual(['Untitled']);
+    expect(await page.textContent('.st-lncol')).toBe('Ln 1, Col 1');
+    expect(await page.textContent('.st-len')).toBe('1 lines · 0 chars');
+    expect(await page.textContent('.st-enc')).toBe('UTF-8');
+    expect(await page.textContent('.st-eol')).toBe('LF');
+    expect(await page.title()).toBe('Untitled - Orveli');
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('app');
+  });
+
+  it('marks the title while a typed character is there and clears it once it is deleted', async () => {
+    await typeInEditor('x');
+    expect(await page.title()).toBe('* Untitled - Orveli');
+    expect(await activeTab()).toBe('* Untitled');
+    await page.keyboard.press('Backspace');
+    expect(await page.title()).toBe('Untitled - Orveli');
+    expect(await activeTab()).toBe('Untitled');
+  });
+});
+
+describe('the menu bar', () => {
+  it('opens with F9, reaches View with Right three times and leaves the focus on the root after Escape', async () => {
+    await typeInEditor('a');
+    await page.keyboard.press('F9');
+    await page.waitForSelector('.menu-overlay');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
+    expect(await page.textContent('.menu-name.on')).toBe('View');
+    expect(await page.locator('.menu-item .mi-title').first().textContent()).toBe('Word wrap');
+    await page.keyboard.press('Escape');
+    expect(await page.locator('.menu-overlay').count()).toBe(0);
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('app');
+  });
+
+  it('opens the Search menu when its name is clicked, its drop-down under the name', async () => {
+    await page.click('.topmenu .mb:text-is("Search")');
+    expect(await page.textContent('.menu-name.on')).toBe('Search');
+    const name = await page.locator('.menu-name.on').boundingBox();
+    const drop = await page.locator('.menu-drop').boundingBox();
+    expect(Math.abs(drop!.x - name!.x)).toBeLessThan(1);
+    expect(drop!.y).toBeGreaterThan(name!.y + name!.height);
+  });
+
+  it('runs a menu entry chosen with the keyboard', async () => {
+    await page.keyboard.press('F9');
+    await page.keyboard.press('Enter'); // Files > New
+    expect(await tabNames()).toEqual(['Untitled', 'Untitled']);
+  });
+});
+
+describe('the command palette', () => {
+  it.each([
+    ['closeall', 'Close all'],
+    ['ctrl+g', 'Go to line...'],
+  ])('finds %s as "%s"', async (filter, title) => {
+    await page.keyboard.press('Control+Shift+P');
+    await page.waitForSelector('.overlay .pick-in');
+    await page.keyboard.type(filter);
+    expect(await page.locator('.overlay .pick-row .pick-label').allTextContents()).toEqual([title]);
+  });
+
+  it('runs the chosen command', async () => {
+    await page.keyboard.press('Control+Shift+P');
+    await page.keyboard.type('closeall');
+    await page.keyboard.press('Enter');
+    await expect.poll(tabNames).toEqual([]);
+    expect(await page.title()).toBe('Orveli');
+  });
+});
+
+describe('shortcuts', () => {
+  it('lists Redo with both of its chords in the shortcut list', async () => {
+    await page.keyboard.press('F1');
+    const row = page.locator('.help table.keys tr', { has: page.locator('td:text-is("Redo")') });
+    expect(await row.locator('td.k').textContent()).toBe('Ctrl+Y  /  Ctrl+Shift+Z');
+  });
+
+  it('moves Close tab\'s chord when Save takes Ctrl+Shift+W in the keymap editor', async () => {
+    await page.keyboard.press('Control+Shift+P');
+    await page.keyboard.type('keyboard shortcuts');
+    await page.keyboard.press('Enter');
+    const area = page.locator('.overlay textarea.keymap-ta');
+    const text = await area.inputValue();
+    const keymap = JSON.parse(text) as Record<string, string[]>;
+    keymap['file.save'] = ['Ctrl+Shift+W'];
+    await area.fill(JSON.stringify(keymap, null, 2));
+    await dialogButton('Save').click();
+    expect(await page.textContent('.toast')).toBe('Shortcuts saved.');
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ambrette.keymap')))!)).toEqual({ 'file.save': ['Ctrl+Shift+W'] });
+
+    await page.keyboard.press('F1');
+    const saveRow = page.locator('.help table.keys tr', { has: page.locator('td:text-is("Save")') });
+    const rowCount = await saveRow.count();
+    // Save's own row exists only once opening and saving files are attached; the chord list is checked either way.
+    if (rowCount > 0) expect(await saveRow.locator('td.k').textContent()).toBe('Ctrl+Shift+W');
+    expect(await page.locator('.help td.k', { hasText: 'Ctrl+Shift+W' }).count()).toBe(1);
+  });
+
+  it('does nothing for a chord while a dialog is open', async () => {
+    await page.keyboard.press('F1');
+    await page.waitForSelector('.overlay');
+    await page.keyboard.press('Control+N');
+    await page.keyboard.press('Escape');
+    expect(await tabNames()).toEqual(['Untitled']);
+  });
+});
+
+describe('tabs', () => {
+  async function openTabs(count: number): Promise<void> {
+    for (let i = 1; i < count; i++) await page.keyboard.press('Control+N');
+    expect(await page.locator('.tabs .tab').count()).toBe(count);
+  }
+  /** Gives every tab a different text, so each can be told apart after a close. */
+  async function label(): Promise<string[]> {
+    const count = await page.locator('.tabs .tab').count();
+    const names: string[] = [];
+    for (let i = 0; i < count; i++) {
+      await page.locator('.tabs .tab').nth(i).dispatchEvent('mousedown', { button: 0 });
+      await page.keyboard.type(`tab ${i}`);
+      names.push(`tab ${i}`);
+    }
+    return names;
+  }
+  const activeText = () => page.evaluate(() => document.querySelector<HTMLTextAreaElement>('.editor-host .ed-ta')?.value);
+
+  it('activates the tab to the right after closing the middle of three, the left one after closing the last', async () => {
+    await openTabs(3);
+    await label();
+    await page.locator('.tabs .tab').nth(1).dispatchEvent('mousedown', { button: 0 });
+    await page.keyboard.press('Control+W');
+    await dialogButton("Don't save").click();
+    expect(await activeText()).toBe('tab 2');
+
+    await page.keyboard.press('Control+N');
+    await page.keyboard.type('tab 3');
+    await page.locator('.tabs .tab-x').nth(2).click();
+    await dialogButton("Don't save").click();
+    expect(await activeText()).toBe('tab 2');
+    expect(await page.locator('.tabs .tab').count()).toBe(2);
+  });
+
+  it('forgets the oldest of 21 closed tabs', async () => {
+    await page.click('.ed-ta');
+    for (let i = 1; i <= 21; i++) {
+      await page.keyboard.press('Control+N');
+      await page.keyboard.type(`closed ${i}`);
+      await page.keyboard.press('Control+W');
+      await page.keyboard.press('d'); // Don't save
+    }
+    for (let i = 21; i >= 2; i--) {
+      await page.keyboard.press('Control+Shift+T');
+      expect(await activeText()).toBe(`closed ${i}`);
+    }
+    await page.keyboard.press('Control+Shift+T');
+    expect(await page.textContent('.toast')).toBe('No closed tab to reopen.');
+  });
+
+  it('closes nothing on Quit answered "Don\'t save" then "Cancel"', async () => {
+    await typeInEditor('one');
+    await page.keyboard.press('Control+N');
+    await page.keyboard.type('two');
+    await page.keyboard.press('Alt+X');
+    await dialogButton("Don't save").click();
+    await dialogButton('Cancel').click();
+    expect(await tabNames()).toEqual(['* Untitled', '* Untitled']);
+    expect(host.exitCode).toBeNull();
+  });
+});
