@@ -83,7 +83,11 @@ export class MemoryDrive implements FileSource {
   async read(path: string[]): Promise<File> {
     const file = this.files.get(path.join('/'));
     if (!file) throw new Error('Not found');
-    return new File([file.bytes as Uint8Array<ArrayBuffer>], path[path.length - 1] ?? '', { lastModified: file.mtime });
+    const value = new File([file.bytes as Uint8Array<ArrayBuffer>], path[path.length - 1] ?? '', { lastModified: file.mtime });
+    // Hands the stored bytes over directly: reading a large file through the test DOM's
+    // FileReader would take seconds.
+    value.arrayBuffer = async () => file.bytes.slice().buffer;
+    return value;
   }
 
   async write(path: string[], file: File): Promise<void> {
