@@ -15,33 +15,33 @@
 //     single Undo takes a replacement back.
 //   * A regular expression runs in a worker with a time limit (find-runner.ts): a pattern that
 //     takes too long is stopped and counts as no matches.
+//   * Only the matches in and near the view carry marks, and scrolling marks the ones that come
+//     into view (find-marks.ts), so that a common word in a long document stays fast to type.
 
 import { promptBox } from '../core/dialogs';
 import { translate, translatePlural } from '../core/i18n';
 import type { Editor } from './editor';
 import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, type Match, type SearchOptions } from './find';
 import { SearchBar } from './find-bar';
+import { SearchMarks, type MarkedEditor } from './find-marks';
 import { SearchRunner, type FindResult } from './find-runner';
 import { parseLineAnswer } from './goto-line';
 
 /** The editor operations that find, replace and go to line use. */
-export type SearchEditor = Pick<
-  Editor,
-  | 'getValue'
-  | 'replaceAll'
-  | 'selectionStart'
-  | 'selectionEnd'
-  | 'setSelection'
-  | 'setSearchLen'
-  | 'setSearchMatches'
-  | 'gotoOffset'
-  | 'clearSearchMarks'
-  | 'status'
-  | 'gotoLine'
-  | 'getWordWrap'
-  | 'isLarge'
-  | 'focus'
->;
+export type SearchEditor = MarkedEditor &
+  Pick<
+    Editor,
+    | 'getValue'
+    | 'replaceAll'
+    | 'selectionStart'
+    | 'selectionEnd'
+    | 'setSelection'
+    | 'setSearchLen'
+    | 'gotoOffset'
+    | 'status'
+    | 'gotoLine'
+    | 'focus'
+  >;
 
 /** What the session needs of the controller. */
 export interface SearchHost {
@@ -72,6 +72,9 @@ export class SearchSession {
   private readonly host: SearchHost;
   private readonly runner: SearchRunner;
   private searched: Searched | null = null;
+  private readonly marks = new SearchMarks();
+  // The match starts of `searchMatches`, kept so that stepping does not rebuild them.
+  private starts: { of: Match[]; starts: number[] } = { of: [], starts: [] };
   // Bumped by every search and every clear; an answer for an older number is dropped.
   private generation = 0;
 
@@ -112,8 +115,10 @@ export class SearchSession {
   refreshSearch(): void {
     const editor = this.host.activeEditor();
     if (!editor) return;
-    editor.setSearchMatches(
-      this.searchMatches.map((m) => m.start),
+    this.marks.show(
+      editor,
+      this.searched?.text ?? editor.getValue(),
+      this.matchStarts(),
       this.searchIndex,
     );
     this.searchBar.setCount(this.searchMatches.length, this.searchIndex, this.stopped);
@@ -181,7 +186,7 @@ export class SearchSession {
     this.searched = null;
     this.searchBar.close();
     this.searchBar.setCount(0, 0);
-    this.host.activeEditor()?.clearSearchMarks();
+    this.marks.clear(this.host.activeEditor());
   }
 
   /** Asks for a line number and puts the caret at the start of that line. */
@@ -198,6 +203,7 @@ export class SearchSession {
   /** Stops the search worker. */
   dispose(): void {
     this.generation++;
+    this.marks.clear(null);
     this.runner.dispose();
   }
 
@@ -207,6 +213,11 @@ export class SearchSession {
     const hadFocus = this.searchBar.el.contains(this.searchBar.el.ownerDocument.activeElement);
     this.searchBar.close();
     if (hadFocus) this.host.activeEditor()?.focus();
+  }
+
+  private matchStarts(): number[] {
+    if (this.starts.of !== this.searchMatches) this.starts = { of: this.searchMatches, starts: this.searchMatches.map((m) => m.start) };
+    return this.starts.starts;
   }
 
   // Whether the stored matches were found in exactly this text with this query and options.
