@@ -162,25 +162,47 @@ describe('shortcuts', () => {
     expect(await row.locator('td.k').textContent()).toBe('Ctrl+Y  /  Ctrl+Shift+Z');
   });
 
-  it('moves Close tab\'s chord when Save takes Ctrl+Shift+W in the keymap editor', async () => {
+  it('moves Close tab\'s chord to New when the keymap editor gives New Ctrl+W', async () => {
+    // Save's row arrives with opening and saving files; New shows the same move of a chord.
     await page.keyboard.press('Control+Shift+P');
     await page.keyboard.type('keyboard shortcuts');
     await page.keyboard.press('Enter');
     const area = page.locator('.overlay textarea.keymap-ta');
-    const text = await area.inputValue();
-    const keymap = JSON.parse(text) as Record<string, string[]>;
-    keymap['file.save'] = ['Ctrl+Shift+W'];
+    const keymap = JSON.parse(await area.inputValue()) as Record<string, string[]>;
+    expect(keymap['file.close']).toEqual(['Ctrl+W']);
+    keymap['file.new'] = ['Ctrl+W'];
     await area.fill(JSON.stringify(keymap, null, 2));
     await dialogButton('Save').click();
     expect(await page.textContent('.toast')).toBe('Shortcuts saved.');
-    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ambrette.keymap')))!)).toEqual({ 'file.save': ['Ctrl+Shift+W'] });
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ambrette.keymap')))!)).toEqual({ 'file.new': ['Ctrl+W'] });
+
+    await page.keyboard.press('Control+W');
+    expect(await tabNames()).toEqual(['Untitled', 'Untitled']);
+    await page.keyboard.press('Control+N');
+    expect(await tabNames()).toEqual(['Untitled', 'Untitled']);
 
     await page.keyboard.press('F1');
-    const saveRow = page.locator('.help table.keys tr', { has: page.locator('td:text-is("Save")') });
-    const rowCount = await saveRow.count();
-    // Save's own row exists only once opening and saving files are attached; the chord list is checked either way.
-    if (rowCount > 0) expect(await saveRow.locator('td.k').textContent()).toBe('Ctrl+Shift+W');
-    expect(await page.locator('.help td.k', { hasText: 'Ctrl+Shift+W' }).count()).toBe(1);
+    const row = (title: string) => page.locator('.help table.keys tr', { has: page.locator(`td:text-is("${title}")`) }).locator('td.k');
+    expect(await row('New').textContent()).toBe('Ctrl+W');
+    expect(await row('Close tab').textContent()).toBe('-');
+  });
+
+  it('gives every command its default keys back when the unchanged text is saved', async () => {
+    await page.evaluate(() => localStorage.setItem('ambrette.keymap', JSON.stringify({ 'file.new': ['Ctrl+K'] })));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.keyboard.press('Control+Shift+P');
+    await page.keyboard.type('keyboard shortcuts');
+    await page.keyboard.press('Enter');
+    await dialogButton('Reset to defaults').click();
+    expect(await page.textContent('.toast')).toBe('Shortcuts reset to defaults.');
+    await page.keyboard.press('Control+N');
+    expect(await tabNames()).toEqual(['Untitled', 'Untitled']);
+    await page.keyboard.press('Control+Shift+P');
+    await page.keyboard.type('keyboard shortcuts');
+    await page.keyboard.press('Enter');
+    await dialogButton('Save').click();
+    expect(await page.evaluate(() => localStorage.getItem('ambrette.keymap'))).toBe('{}');
   });
 
   it('does nothing for a chord while a dialog is open', async () => {

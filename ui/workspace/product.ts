@@ -38,7 +38,7 @@ export function hostOf(address: string): string {
 /** The About box's legal block: the rights holder, then the distributor. */
 export const LEGAL_LINES: readonly [string, string] = [
   '© 2025 Corvane Software. All rights reserved.',
-  'Distributed by Corvane Software under its end-user licence.',
+  'Distributed by Corvane Software.',
 ];
 
 /** One of the vendor's social channels. */
