@@ -1,0 +1,242 @@
+// Opening and saving files in Chromium against the real host, on a sandbox drive D: every
+// encoding and line ending written back in its own form, a file changed by another program,
+// Save as re-detecting the language, the Save answer of the close question on an untitled
+// document, the file browser's order; and, with the page served as plain files (no host),
+// opening through the platform's chooser and saving as a download.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpServer, type Server } from 'node:http';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
+const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
+const DIST = resolve(process.env.ORVELI_DIST ?? 'dist');
+
+let host: ChildProcessWithoutNullStreams;
+let address = '';
+let browser: BrowserContext;
+let page: Page;
+let profile = '';
+let sandbox = '';
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function startHost(): Promise<string> {
+  const port = await freePort();
+  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ORVELI_DRIVES: `C=/;D=${sandbox}` } });
+  const lines = createInterface({ input: host.stdout });
+  return new Promise((done, fail) => {
+    host.once('error', fail);
+    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
+    lines.once('line', (line) => done(line.trim()));
+  });
+}
+
+beforeAll(async () => {
+  sandbox = mkdtempSync(join(tmpdir(), 'orveli-docs-drive-'));
+  address = await startHost();
+  profile = mkdtempSync(join(tmpdir(), 'orveli-docs-e2e-'));
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    viewport: { width: 1280, height: 760 },
+    acceptDownloads: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  host?.kill();
+  for (const folder of [profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+async function freshPage(url: string, ready: string): Promise<void> {
+  await page?.close();
+  page = await browser.newPage();
+  await page.goto(url);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector(ready);
+}
+
+const onDrive = (name: string) => join(sandbox, name);
+const tabName = () => page.textContent('.tabs .tab.on .tab-name');
+const toast = () => page.textContent('.toast');
+
+/** Opens `name` at the root of drive D through Ctrl+O and the file browser's path bar. */
+async function openFromDrive(name: string): Promise<void> {
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.fb-dlg .fb-list');
+  await page.fill('.fb-path', `D:\\${name}`);
+  await page.press('.fb-path', 'Enter');
+  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
+  await page.click('.fb-btns .btn.primary');
+  await page.waitForSelector('.fb-dlg', { state: 'detached' });
+  await expect.poll(tabName).toBe(name);
+}
+
+/** Types `text` at the very end of the active editor. */
+async function typeAtEnd(text: string): Promise<void> {
+  await page.click('.ed-ta');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(text);
+}
+
+async function answer(title: string, button: string): Promise<void> {
+  const dialog = page.locator(`.dialog[aria-label="${title}"]`);
+  await dialog.waitFor();
+  await dialog.locator('.dlg-btns').getByRole('button', { name: button, exact: true }).click();
+}
+
+const EOLS = { CRLF: '\r\n', LF: '\n', CR: '\r' } as const;
+
+/** The file's bytes for the text in an encoding (Windows-1252 texts here are Latin-1 only). */
+function bytesOf(text: string, encoding: string): Buffer {
+  switch (encoding) {
+    case 'utf-8':
+      return Buffer.from(text, 'utf8');
+    case 'utf-8-bom':
+      return Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text, 'utf8')]);
+    case 'utf-16le':
+      return Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+    case 'utf-16be':
+      return Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, 'utf16le').swap16()]);
+    default:
+      return Buffer.from(text, 'latin1');
+  }
+}
+
+describe('with the host', () => {
+  beforeEach(async () => {
+    await freshPage(address, 'body[data-ready="true"]');
+  });
+
+  it.each(['utf-8', 'utf-8-bom', 'utf-16le', 'utf-16be', 'latin1'])('saves a %s file in its own encoding and line ending', async (encoding) => {
+    for (const [label, eol] of Object.entries(EOLS)) {
+      // Enough accented letters that a Windows-1252 file is read as one.
+      const name = `${encoding}-${label}.txt`;
+      writeFileSync(onDrive(name), bytesOf(`café${eol}thé${eol}`, encoding));
+      await openFromDrive(name);
+      await typeAtEnd('né');
+      await expect.poll(tabName).toBe(`* ${name}`);
+      expect(await page.title()).toBe(`* ${name} - Orveli`);
+
+      await page.keyboard.press('Control+s');
+      await expect.poll(toast).toBe(`Saved ${name}`);
+      await expect.poll(tabName).toBe(name);
+      expect(await page.title()).toBe(`${name} - Orveli`);
+      expect(readFileSync(onDrive(name)).equals(bytesOf(`café${eol}thé${eol}né`, encoding))).toBe(true);
+    }
+  });
+
+  it('asks "File changed" for a file another program changed, and Cancel writes nothing', async () => {
+    writeFileSync(onDrive('shared.txt'), 'first\n');
+    await openFromDrive('shared.txt');
+    await typeAtEnd('mine');
+    writeFileSync(onDrive('shared.txt'), 'theirs\n');
+    const past = new Date(Date.now() - 60_000);
+    utimesSync(onDrive('shared.txt'), past, past);
+
+    await page.keyboard.press('Control+s');
+    await answer('File changed', 'Cancel');
+
+    expect(readFileSync(onDrive('shared.txt'), 'utf8')).toBe('theirs\n');
+    expect(await tabName()).toBe('* shared.txt');
+  });
+
+  it('re-detects the language when an untitled text is saved as a .py file', async () => {
+    await typeAtEnd('print(1)\n');
+    await page.keyboard.press('Control+Shift+s');
+    await page.waitForSelector('.fb-dlg .fb-name input');
+    await page.selectOption('.fb-drive', 'D');
+    await page.fill('.fb-name input', 'tool.py');
+    await page.click('.fb-btns .btn.primary');
+
+    await expect.poll(toast).toBe('Saved tool.py');
+    expect(readFileSync(onDrive('tool.py'), 'utf8')).toBe('print(1)\n');
+    expect(await page.textContent('.st-lang')).toBe('Python');
+  });
+
+  it('opens Save as for a dirty Untitled closed with "Save", and a cancelled Save as keeps the tab', async () => {
+    await typeAtEnd('draft');
+    await page.keyboard.press('Control+w');
+    await answer('Unsaved changes', 'Save');
+    await page.waitForSelector('.fb-dlg .fb-name input');
+    await page.click('.fb-btns .btn:not(.primary)');
+    await page.waitForSelector('.fb-dlg', { state: 'detached' });
+
+    expect(await page.$$eval('.tabs .tab-name', (tabs) => tabs.map((tab) => tab.textContent))).toEqual(['* Untitled']);
+  });
+
+  it('lists folders before files, case-insensitively, with ".." below the root only', async () => {
+    const folder = onDrive('listing');
+    for (const sub of ['b', 'A']) mkdirSync(join(folder, sub), { recursive: true });
+    for (const file of ['c.txt', 'B.txt', 'a.txt']) writeFileSync(join(folder, file), 'x');
+
+    await page.keyboard.press('Control+o');
+    await page.waitForSelector('.fb-dlg .fb-list');
+    await page.selectOption('.fb-drive', 'D');
+    await expect.poll(() => page.inputValue('.fb-path')).toBe(sandbox);
+    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("listing"))');
+    expect(await page.$$eval('.fb-row', (rows) => rows.map((row) => row.textContent))).not.toContain('..');
+
+    await page.dblclick('.fb-row:has(.fb-nm:text-is("listing"))');
+    await expect.poll(() => page.inputValue('.fb-path')).toBe(`${sandbox}/listing`);
+    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("c.txt"))');
+    const rows = await page.$$eval('.fb-row', (all) => all.map((row) => row.querySelector('.fb-nm')?.textContent ?? row.textContent));
+    expect(rows).toEqual(['..', 'A', 'b', 'a.txt', 'B.txt', 'c.txt']);
+  });
+});
+
+describe('without the host', () => {
+  let server: Server;
+  let plainAddress = '';
+
+  beforeAll(async () => {
+    const port = await freePort();
+    const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json', '.svg': 'image/svg+xml' };
+    server = createHttpServer((request, response) => {
+      const wanted = normalize(decodeURIComponent(new URL(request.url ?? '/', 'http://x').pathname)).replace(/^[/\\]+/, '') || 'index.html';
+      const file = join(DIST, wanted);
+      if (!file.startsWith(DIST) || !existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+    });
+    await new Promise<void>((done) => server.listen(port, '127.0.0.1', done));
+    plainAddress = `http://127.0.0.1:${port}/`;
+  });
+
+  afterAll(() => new Promise<void>((done) => (server ? server.close(() => done()) : done())));
+
+  it('opens a chosen file and saves it as a download in its own form', async () => {
+    await freshPage(plainAddress, '.tabs .tab');
+    const chooser = page.waitForEvent('filechooser');
+    await page.keyboard.press('Control+o');
+    await (await chooser).setFiles({ name: 'notes.md', mimeType: 'text/plain', buffer: bytesOf('# hi\r\n', 'utf-16le') });
+    await expect.poll(tabName).toBe('notes.md');
+    expect(await page.textContent('.st-lang')).toBe('Markdown');
+
+    await typeAtEnd('more');
+    const downloading = page.waitForEvent('download');
+    await page.keyboard.press('Control+s');
+    const download = await downloading;
+    expect(download.suggestedFilename()).toBe('notes.md');
+    expect(readFileSync((await download.path())!).equals(bytesOf('# hi\r\nmore', 'utf-16le'))).toBe(true);
+    expect(await tabName()).toBe('* notes.md');
+  });
+});
