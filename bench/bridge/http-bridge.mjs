@@ -1,0 +1,147 @@
+// Bridge benchmark for the loopback HTTP shell, run on demand:
+//
+//   node bench/bridge/http-bridge.mjs [--bin build/orveli] [--calls 1000] [--rounds 10]
+//
+// Starts `orveli --serve` on a free port with a scratch drive D, then measures from two
+// clients: the page itself in headless Chromium (what the front end sees) and Node's
+// fetch on one kept-alive connection (the transport without the browser):
+//   - the round trip of a small synchronous command (fs_abs), median and 95th percentile
+//     of N calls after a warm-up;
+//   - one 8 MiB request body through fs_write (a chunk that is not the last, so no sync
+//     and rename) and one 8 MiB answer through fs_read, as megabytes per second (median
+//     of the rounds).
+// Prints a table; paste it into bench/bridge/README.md with the machine's description.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { cpus, tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
+};
+const BIN = resolve(option('--bin', process.env.ORVELI_BIN ?? join(ROOT, 'build/orveli')));
+const CALLS = Number(option('--calls', '1000'));
+const ROUNDS = Number(option('--rounds', '10'));
+const WARM_UP = 200;
+const CHUNK = 8 * 1024 * 1024;
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address();
+  await new Promise((done) => server.close(done));
+  return port;
+}
+
+function startHost(port, driveD) {
+  const child = spawn(BIN, ['--serve', '--port', String(port)], {
+    env: { ...process.env, ORVELI_DRIVES: `C=/;D=${driveD}` },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((done, fail) => {
+    createInterface({ input: child.stdout }).once('line', (address) => done({ child, address }));
+    child.once('exit', (code) => fail(new Error(`orveli ended with ${code}`)));
+  });
+}
+
+// Runs in the page and in Node alike: it only needs fetch, performance and the token.
+async function measure({ base, origin, token, calls, rounds, warmUp, chunk }) {
+  const headers = { 'x-orveli-token': token };
+  if (origin) headers.origin = origin;
+  const call = async (name, body, extra = {}) => {
+    const response = await fetch(`${base}/ipc/${name}`, { method: 'POST', headers: { ...headers, ...extra }, body });
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (response.status !== 200) throw new Error(`${name}: ${response.status} ${new TextDecoder().decode(bytes)}`);
+    return bytes;
+  };
+  const json = { 'content-type': 'application/json' };
+  const absBody = JSON.stringify({ drive: 'D', path: ['notes', 'a.txt'] });
+  for (let i = 0; i < warmUp; ++i) await call('fs_abs', absBody, json);
+  const trips = [];
+  for (let i = 0; i < calls; ++i) {
+    const start = performance.now();
+    await call('fs_abs', absBody, json);
+    trips.push(performance.now() - start);
+  }
+  const payload = new Uint8Array(chunk);
+  for (let i = 0; i < payload.length; ++i) payload[i] = (i * 131) & 255;
+  const qz = (path, tag, last) =>
+    encodeURIComponent(JSON.stringify({ drive: 'D', path, tag, append: false, last, mtime: Date.now() }));
+  // The file that fs_read sends back, written once whole.
+  await call('fs_write', payload, { 'content-type': 'application/octet-stream', 'x-qz': qz(['read.bin'], 'benchread', true) });
+  const writes = [];
+  const reads = [];
+  for (let i = 0; i < rounds + 1; ++i) {
+    let start = performance.now();
+    await call('fs_write', payload, { 'content-type': 'application/octet-stream', 'x-qz': qz(['write.bin'], 'benchwrite', false) });
+    const wrote = performance.now() - start;
+    start = performance.now();
+    const bytes = await call('fs_read', JSON.stringify({ drive: 'D', path: ['read.bin'], limit: null }), json);
+    const read = performance.now() - start;
+    if (bytes.length !== chunk) throw new Error(`fs_read gave ${bytes.length} bytes`);
+    if (i > 0) {
+      writes.push(wrote);
+      reads.push(read);
+    }
+  }
+  await call('fs_abort_write', JSON.stringify({ drive: 'D', path: ['write.bin'], tag: 'benchwrite' }), json);
+  return { trips, writes, reads };
+}
+
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const quantile = (values, q) => {
+  const s = sorted(values);
+  return s[Math.min(s.length - 1, Math.floor(q * (s.length - 1) + 0.5))];
+};
+const mbps = (ms) => CHUNK / (1024 * 1024) / (ms / 1000);
+
+function row(client, { trips, writes, reads }) {
+  return (
+    `| ${client} | ${(quantile(trips, 0.5) * 1000).toFixed(0)} µs | ${(quantile(trips, 0.95) * 1000).toFixed(0)} µs | ` +
+    `${mbps(quantile(writes, 0.5)).toFixed(0)} MiB/s (${quantile(writes, 0.5).toFixed(1)} ms) | ` +
+    `${mbps(quantile(reads, 0.5)).toFixed(0)} MiB/s (${quantile(reads, 0.5).toFixed(1)} ms) |`
+  );
+}
+
+const driveD = mkdtempSync(join(tmpdir(), 'orveli-bench-drive-'));
+const profile = mkdtempSync(join(tmpdir(), 'orveli-bench-profile-'));
+writeFileSync(join(driveD, '.keep'), '');
+const port = await freePort();
+const { child, address } = await startHost(port, driveD);
+const token = new URL(address).hash.replace(/^#token=/, '');
+const settings = { calls: CALLS, rounds: ROUNDS, warmUp: WARM_UP, chunk: CHUNK, token };
+let context;
+try {
+  const fromNode = await measure({ ...settings, base: `http://127.0.0.1:${port}`, origin: `http://127.0.0.1:${port}` });
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  // A failed request says why on stderr before the run stops on it.
+  page.on('requestfailed', (r) => console.error('failed:', r.url(), r.failure()?.errorText));
+  await page.goto(address);
+  await page.waitForFunction(() => document.body.dataset.ready !== undefined);
+  // The browser sets Origin itself; the page's fetch is the front end's transport.
+  const fromPage = await page.evaluate(`(${measure.toString()})(${JSON.stringify({ ...settings, base: '', origin: '' })})`);
+  console.log(`orveli --serve, ${cpus().length} CPUs (${cpus()[0]?.model ?? 'unknown'}), node ${process.version}`);
+  console.log(`fs_abs: ${CALLS} calls after ${WARM_UP} warm-up calls; 8 MiB: median of ${ROUNDS} rounds\n`);
+  console.log('| client | fs_abs median | fs_abs p95 | 8 MiB body (fs_write) | 8 MiB answer (fs_read) |');
+  console.log('|---|---|---|---|---|');
+  console.log(row('Chromium page (fetch)', fromPage));
+  console.log(row('Node fetch', fromNode));
+} finally {
+  await context?.close();
+  child.kill('SIGTERM');
+  rmSync(driveD, { recursive: true, force: true });
+  rmSync(profile, { recursive: true, force: true });
+}
