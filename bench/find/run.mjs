@@ -1,0 +1,95 @@
+// Typing into the find bar on a 500,000-character document in headless Chromium: the time from
+// each keystroke (input event) to the updated counter and marks, with their style and layout.
+// Run: node bench/find/run.mjs   (target: p95 <= 16 ms)
+import { build } from 'esbuild';
+import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
+import { dirname, extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '../..');
+const out = join(here, 'build');
+await build({
+  entryPoints: { page: join(here, 'page.ts'), 'find-worker': join(root, 'ui/editor/find-worker.ts') },
+  outdir: out,
+  bundle: true,
+  format: 'iife',
+  target: ['es2022'],
+  loader: { '.woff2': 'empty', '.woff': 'empty', '.svg': 'text' },
+  logLevel: 'warning',
+});
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const server = createServer((req, res) => {
+  const name = req.url === '/' ? 'index.html' : req.url.slice(1).split('?')[0];
+  try {
+    const body = readFileSync(name === 'index.html' ? join(here, name) : join(out, name));
+    res.writeHead(200, { 'content-type': types[extname(name)] ?? 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+}).listen(0, '127.0.0.1');
+await new Promise((r) => server.once('listening', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// A code-like document of exactly 500,000 characters (the largest that is not large-document mode).
+function documentText() {
+  const words = ['value', 'index', 'result', 'count', 'editor', 'search', 'buffer', 'offset', 'length', 'token'];
+  const lines = [];
+  let n = 0;
+  let size = 0;
+  while (size < 500_000) {
+    const a = words[n % 10];
+    const b = words[(n * 7 + 3) % 10];
+    const line = n % 5 === 0 ? `function get${a[0].toUpperCase()}${a.slice(1)}${n}(${b}) {` : n % 5 === 4 ? '}' : `  const ${a}${n} = ${b}.${words[(n * 3) % 10]}(${n % 97});`;
+    lines.push(line);
+    size += line.length + 1;
+    n++;
+  }
+  return lines.join('\n').slice(0, 500_000);
+}
+
+const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.ceil(xs.length * 0.95) - 1)];
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu'] });
+try {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  await page.goto(base);
+  const length = await page.evaluate((t) => window.findBench.setText(t), documentText());
+  console.log(`document: ${length} characters`);
+  const runs = [
+    ['plain "functionGetValue"', 'function getValue', false],
+    ['plain "const result"', 'const result', false],
+    ['regex "get[A-Z]\\w+\\("', 'get[A-Z]\\w+\\(', true],
+  ];
+  const all = [];
+  const allRef = [];
+  for (const [label, query, regex] of runs) {
+    // Two warm-up passes, then five measured passes.
+    for (let i = 0; i < 2; i++) await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
+    const samples = [];
+    const reference = [];
+    let counts = [];
+    for (let i = 0; i < 5; i++) {
+      const f = await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
+      samples.push(...f.samples);
+      reference.push(...f.reference);
+      counts = f.counts;
+    }
+    all.push(...samples);
+    allRef.push(...reference);
+    // DETAIL=1 prints each prefix with its five timings.
+    if (process.env.DETAIL) console.log(query.split("").map((c, k) => `${JSON.stringify(query.slice(0, k + 1))}:${samples.filter((_, j) => j % query.length === k).map((x) => x.toFixed(0)).join("/")}`).join("  "));
+    console.log(`${label}: median ${median(samples).toFixed(2)} ms, p95 ${p95(samples).toFixed(2)} ms, max ${Math.max(...samples).toFixed(2)} ms; reference split-scan p95 ${p95(reference).toFixed(2)} ms; counters ${counts[0]} .. ${counts[counts.length - 1]}`);
+  }
+  console.log(`all keystrokes: n=${all.length}, median ${median(all).toFixed(2)} ms, p95 ${p95(all).toFixed(2)} ms (target 16 ms); reference p95 ${p95(allRef).toFixed(2)} ms`);
+} finally {
+  await browser.close();
+  server.close();
+}
