@@ -2,7 +2,7 @@
 // row: which tab becomes active after a close, how the closed list is bounded.
 
 import type { Editor } from '../editor/editor';
-import type { EncodingId, LineEnding } from './encoding-labels';
+import type { EncodingId, LineEnding } from './encoding';
 
 /** The file source of a drive through which a document is read and written. */
 export interface DocFileSource {

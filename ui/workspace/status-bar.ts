@@ -6,7 +6,7 @@ import { translate } from '../core/i18n';
 import type { EditorStatus } from '../editor/editor';
 import { languageById } from '../editor/languages';
 import type { Doc } from './doc';
-import { encodingLabel, lineEndingLabel } from './encoding-labels';
+import { encodingLabel, lineEndingLabel } from './encoding';
 
 /** The status bar's element and its fields. */
 export class StatusBar {

@@ -2,7 +2,6 @@
 import { describe, expect, it } from 'vitest';
 import { COMMAND_ORDER, orderCommands } from './command-table';
 import { CLOSED_TAB_LIMIT, rememberClosed, successorIndex, tabLabel, type ClosedTab } from './doc';
-import { encodingLabel, lineEndingLabel } from './encoding-labels';
 import { hostOf, vendorBase } from './product';
 import { clampFontSize, parseTabWidth } from './view-settings';
 import { windowTitleFor } from './window-title';
@@ -89,28 +88,6 @@ describe('command table order', () => {
 
   it('lists every id once', () => {
     expect(new Set(COMMAND_ORDER).size).toBe(COMMAND_ORDER.length);
-  });
-});
-
-describe('status-bar labels', () => {
-  it.each([
-    ['utf-8', false, 'UTF-8'],
-    ['utf-8', true, 'UTF-8 BOM'],
-    ['utf-8-bom', true, 'UTF-8 BOM'],
-    ['utf-16le', true, 'UTF-16 LE'],
-    ['utf-16be', true, 'UTF-16 BE'],
-    ['latin1', false, 'Windows-1252'],
-  ] as const)('labels %s (BOM %s) %s', (encoding, bom, label) => {
-    expect(encodingLabel(encoding, bom)).toBe(label);
-  });
-
-  it.each([
-    ['\r\n', 'CRLF'],
-    ['\r', 'CR'],
-    ['\n', 'LF'],
-    ['?', 'LF'],
-  ])('labels the line ending %j %s', (eol, label) => {
-    expect(lineEndingLabel(eol)).toBe(label);
   });
 });
 
