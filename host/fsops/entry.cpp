@@ -83,7 +83,10 @@ platform::SysCode create_folders(const std::string& path) {
   if (!platform::is_absent(code)) return code;
   std::string parent = parent_of(path);
   if (parent.empty() || parent == path) return code;
-  if (platform::SysCode above = create_folders(parent)) return above;
+  if (platform::SysCode above = create_folders(parent)) {
+    // A file in the way above: the folder's own path cannot exist.
+    return io_error_from_system(above).kind == IoKind::AlreadyExists ? code : above;
+  }
   code = platform::create_folder(path);
   if (code && io_error_from_system(code).kind == IoKind::AlreadyExists) {
     // Another writer made it meanwhile.

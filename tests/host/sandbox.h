@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -100,6 +101,9 @@ class Sandbox {
 
   AppState& state() { return state_; }
 
+  // Called with every progress message as it is sent (from the command's thread).
+  std::function<void(const Json&)> on_message;
+
   static std::string percent_encode(const std::string& text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
@@ -123,8 +127,11 @@ class Sandbox {
   }
   EventSink sink() {
     return [this](uint32_t, const Json& message) {
-      std::lock_guard<std::mutex> lock(messages_lock_);
-      messages_.push_back(message);
+      {
+        std::lock_guard<std::mutex> lock(messages_lock_);
+        messages_.push_back(message);
+      }
+      if (on_message) on_message(message);
     };
   }
 
