@@ -1,0 +1,233 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { resetBridgeForTests } from './bridge';
+import { CancelError } from './errors';
+import { CHUNK_SIZE, NativeFS, callNative } from './native-fs';
+
+// A fake host behind the real bridge module: every request is recorded and answered by
+// `answer`, which gives a JSON value, raw bytes, or throws a failure text.
+interface Sent {
+  name: string;
+  args: Record<string, unknown>;
+  header: Record<string, unknown> | null;
+  body: Uint8Array | null;
+}
+let sent: Sent[] = [];
+let answer: (request: Sent) => unknown | Promise<unknown> = () => null;
+
+function fakeFetch(url: string, init: { headers: Record<string, string>; body: string | Uint8Array }): Promise<Response> {
+  const name = decodeURIComponent(url.slice(url.lastIndexOf('/') + 1));
+  const raw = init.body instanceof Uint8Array;
+  const qz = init.headers['x-qz'];
+  const request: Sent = {
+    name,
+    args: raw ? {} : (JSON.parse(init.body as string) as Record<string, unknown>),
+    header: qz ? (JSON.parse(decodeURIComponent(qz)) as Record<string, unknown>) : null,
+    body: raw ? (init.body as Uint8Array) : null,
+  };
+  sent.push(request);
+  return Promise.resolve()
+    .then(() => answer(request))
+    .then(
+      (value) =>
+        value instanceof Uint8Array
+          ? new Response(value, { headers: { 'content-type': 'application/octet-stream' } })
+          : new Response(JSON.stringify(value ?? null), { headers: { 'content-type': 'application/json' } }),
+      (failure: unknown) => new Response(String(failure), { status: 400, headers: { 'content-type': 'text/plain' } }),
+    );
+}
+
+const names = () => sent.map((request) => request.name);
+
+beforeEach(() => {
+  sent = [];
+  answer = () => null;
+  (globalThis as { window?: unknown }).window = { __ORVELI_HOST__: { base: 'http://fake', events: 'script' } };
+  vi.stubGlobal('fetch', vi.fn(fakeFetch));
+  resetBridgeForTests(100);
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+  delete (globalThis as { window?: unknown }).window;
+});
+
+describe('callNative', () => {
+  it('turns "Cancelled" into CancelError and any other text into an Error with that message', async () => {
+    answer = () => {
+      throw 'Cancelled';
+    };
+    await expect(callNative('fs_du')).rejects.toBeInstanceOf(CancelError);
+    answer = () => {
+      throw 'Access denied';
+    };
+    const failure = await callNative('fs_du').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(Error);
+    expect(failure).not.toBeInstanceOf(CancelError);
+    expect((failure as Error).message).toBe('Access denied');
+  });
+});
+
+describe('NativeFS.write', () => {
+  it('sends 8 MiB plus one byte as two chunks of one tag', async () => {
+    const bytes = new Uint8Array(CHUNK_SIZE + 1);
+    bytes[CHUNK_SIZE] = 7;
+    const progress: number[] = [];
+    await new NativeFS('D').write(['a', 'b.bin'], new File([bytes], 'b.bin', { lastModified: 1234 }), {
+      onProgress: (n) => progress.push(n),
+    });
+    expect(names()).toEqual(['fs_write', 'fs_write']);
+    const [first, second] = sent;
+    expect(first!.header).toMatchObject({ drive: 'D', path: ['a', 'b.bin'], append: false, last: false, mtime: 1234 });
+    expect(second!.header).toMatchObject({ append: true, last: true, mtime: 1234 });
+    expect(first!.header!.tag).toBe(second!.header!.tag);
+    expect(first!.header!.tag).toMatch(/^[a-z0-9]{1,32}$/);
+    expect(first!.body!.length).toBe(CHUNK_SIZE);
+    expect([...second!.body!]).toEqual([7]);
+    expect(progress).toEqual([CHUNK_SIZE, 1]);
+  });
+
+  it('writes an empty file in one call dated now when it has no time', async () => {
+    const before = Date.now();
+    await new NativeFS('D').write(['e.txt'], new File([], 'e.txt', { lastModified: 0 }));
+    expect(names()).toEqual(['fs_write']);
+    expect(sent[0]!.body!.length).toBe(0);
+    expect(sent[0]!.header).toMatchObject({ append: false, last: true });
+    expect(sent[0]!.header!.mtime as number).toBeGreaterThanOrEqual(before);
+  });
+
+  it('gives up before the first chunk when already cancelled, removing the partial file', async () => {
+    const failure = new NativeFS('D').write(['x'], new File(['abc'], 'x'), { cancelled: () => true });
+    await expect(failure).rejects.toBeInstanceOf(CancelError);
+    expect(names()).toEqual(['fs_abort_write']);
+  });
+
+  it('removes the partial file after a failed chunk and raises the host text, even if the clean-up fails', async () => {
+    answer = (request) => {
+      if (request.name === 'fs_write' && request.header!.append) throw 'The disk is full';
+      if (request.name === 'fs_abort_write') throw 'Not found';
+      return null;
+    };
+    const failure = new NativeFS('D').write(['big'], new File([new Uint8Array(CHUNK_SIZE + 5)], 'big'));
+    await expect(failure).rejects.toThrow('The disk is full');
+    expect(names()).toEqual(['fs_write', 'fs_write', 'fs_abort_write']);
+    expect(sent[2]!.args).toEqual({ drive: 'D', path: ['big'], tag: sent[0]!.header!.tag });
+  });
+});
+
+describe('NativeFS reading', () => {
+  it('reports the drive root as a folder', async () => {
+    answer = () => ({ name: '', isDir: false, size: 0, mtime: 5, hidden: false });
+    expect(await new NativeFS('C').stat([])).toMatchObject({ isDir: true });
+    expect(await new NativeFS('C').stat(['f'])).toMatchObject({ isDir: false });
+  });
+
+  it('reads bytes with the name and time of the entry, or now when that time is 0', async () => {
+    let mtime = 0;
+    answer = (request) =>
+      request.name === 'fs_read' ? new Uint8Array([104, 105]) : { name: 'n.txt', isDir: false, size: 2, mtime, hidden: false };
+    const before = Date.now();
+    const undated = await new NativeFS('D').read(['dir', 'n.txt']);
+    expect(undated.name).toBe('n.txt');
+    expect(new Uint8Array(await undated.arrayBuffer())).toEqual(new Uint8Array([104, 105]));
+    expect(undated.lastModified).toBeGreaterThanOrEqual(before);
+    mtime = 1_600_000_000_000;
+    expect((await new NativeFS('D').read(['n.txt'])).lastModified).toBe(mtime);
+    expect(sent.find((r) => r.name === 'fs_read')!.args).toEqual({ drive: 'D', path: ['dir', 'n.txt'], limit: null });
+  });
+
+  it('answers null for space instead of failing', async () => {
+    answer = () => {
+      throw 'Not found';
+    };
+    expect(await new NativeFS('D').space()).toBeNull();
+    expect(sent[0]!.args).toEqual({ drive: 'D', path: [] });
+  });
+});
+
+describe('NativeFS long operations', () => {
+  it('refuses to copy to a source that is not a host drive without calling the host', async () => {
+    expect(await new NativeFS('D').copyWithin(['a'], { drive: 'E' }, ['b'])).toBe(false);
+    expect(sent).toEqual([]);
+  });
+
+  it('copies with a fresh operation number and ends it with fs_op_done, also after a failure', async () => {
+    answer = (request) => {
+      if (request.name === 'fs_copy' && (request.args.tp as string[])[0] === 'bad') throw 'Is a folder';
+      return null;
+    };
+    const fs = new NativeFS('D');
+    expect(await fs.copyWithin(['a'], new NativeFS('E'), ['b'])).toBe(true);
+    await expect(fs.copyWithin(['a'], new NativeFS('E'), ['bad'])).rejects.toThrow('Is a folder');
+    await vi.waitFor(() => expect(names().filter((n) => n === 'fs_op_done')).toHaveLength(2));
+    const copies = sent.filter((r) => r.name === 'fs_copy');
+    expect(copies[0]!.args).toMatchObject({ fd: 'D', fp: ['a'], td: 'E', tp: ['b'], op: 101 });
+    expect(copies[1]!.args.op).toBe(102);
+    expect(typeof copies[0]!.args.progress).toBe('number');
+    expect(sent.filter((r) => r.name === 'fs_op_done').map((r) => r.args.op)).toEqual([101, 102]);
+  });
+
+  it('sends fs_cancel once the test turns true and raises CancelError', async () => {
+    vi.useFakeTimers();
+    let release: (reason: string) => void = () => undefined;
+    answer = (request) =>
+      request.name === 'fs_hash'
+        ? new Promise((_, reject) => {
+            release = reject;
+          })
+        : (release('Cancelled'), null);
+    let cancelled = false;
+    const hashing = new NativeFS('D').hash(['f'], () => cancelled);
+    const outcome = hashing.catch((error: unknown) => error);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(names()).toEqual(['fs_hash']);
+    cancelled = true;
+    await vi.advanceTimersByTimeAsync(100);
+    expect(await outcome).toBeInstanceOf(CancelError);
+    expect(sent.filter((r) => r.name === 'fs_cancel').map((r) => r.args)).toEqual([{ op: 101 }]);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(names().filter((n) => n === 'fs_cancel')).toHaveLength(1);
+  });
+
+  it('passes search progress to onDir and sends no fs_op_done', async () => {
+    answer = (request) => {
+      window.__orveliDispatch?.({ channel: request.args.progress as number, message: { dir: ['p'], hits: 0 } });
+      return [{ path: ['p', 'a.txt'], isDir: false }];
+    };
+    const dirs: unknown[] = [];
+    const hits = await new NativeFS('D').search(['p'], '*.txt', null, { onDir: (dir, n) => dirs.push([dir, n]) });
+    expect(hits).toEqual([{ path: ['p', 'a.txt'], isDir: false }]);
+    expect(dirs).toEqual([[['p'], 0]]);
+    expect(sent[0]!.args).toMatchObject({ drive: 'D', path: ['p'], pattern: '*.txt', needle: null });
+    expect(names()).toEqual(['fs_search']);
+  });
+
+  it('sends each simple method to its command with this drive', async () => {
+    const fs = new NativeFS('F');
+    expect([fs.id, fs.label, fs.drive, fs.native]).toEqual(['native-F', 'F:', 'F', true]);
+    await fs.mkdir(['m']);
+    await fs.remove(['r']);
+    await fs.remove(['t'], { trash: true });
+    await fs.rename(['a'], ['b']);
+    await fs.open(['o']);
+    await fs.run(['w'], 'make && echo ok');
+    await fs.terminal(['t']);
+    expect(sent.map((r) => [r.name, r.args])).toEqual([
+      ['fs_mkdir', { drive: 'F', path: ['m'] }],
+      ['fs_remove', { drive: 'F', path: ['r'], trash: false }],
+      ['fs_remove', { drive: 'F', path: ['t'], trash: true }],
+      ['fs_rename', { fd: 'F', fp: ['a'], td: 'F', tp: ['b'] }],
+      ['sys_open', { drive: 'F', path: ['o'] }],
+      ['sys_run', { drive: 'F', path: ['w'], line: 'make && echo ok' }],
+      ['sys_terminal', { drive: 'F', path: ['t'] }],
+    ]);
+  });
+
+  it('turns the absolute path into a loadable address', async () => {
+    answer = () => 'C:\\My Files\\a#b.txt';
+    expect(await new NativeFS('C').fileUrl(['My Files', 'a#b.txt'])).toBe('file:///C:/My%20Files/a%23b.txt');
+    answer = () => '/home/ann/x y.txt';
+    expect(await new NativeFS('C').fileUrl(['x y.txt'])).toBe('file:///home/ann/x%20y.txt');
+  });
+});
