@@ -31,7 +31,7 @@ function fakeFetch(url: string, init: { headers: Record<string, string>; body: s
     .then(
       (value) =>
         value instanceof Uint8Array
-          ? new Response(value, { headers: { 'content-type': 'application/octet-stream' } })
+          ? new Response(value as Uint8Array<ArrayBuffer>, { headers: { 'content-type': 'application/octet-stream' } })
           : new Response(JSON.stringify(value ?? null), { headers: { 'content-type': 'application/json' } }),
       (failure: unknown) => new Response(String(failure), { status: 400, headers: { 'content-type': 'text/plain' } }),
     );
