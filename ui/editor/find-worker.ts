@@ -2,7 +2,7 @@
 // thread, so that a pattern that backtracks for a long time can be stopped by terminating the
 // worker. Built as its own script (find-worker.js) beside the page's bundle.
 
-import { scanMatches } from './find';
+import { forEachMatch } from './find';
 
 /** A search request: the text and the pattern to scan it with. */
 export interface FindRequest {
@@ -21,14 +21,13 @@ export interface FindReply {
 
 /** Scans `request` and packs the matches for transfer. */
 export function answer(request: FindRequest): FindReply {
-  const matches = scanMatches(request.text, { source: request.source, flags: request.flags });
-  const starts = new Uint32Array(matches.length);
-  const ends = new Uint32Array(matches.length);
-  matches.forEach((m, i) => {
-    starts[i] = m.start;
-    ends[i] = m.end;
+  const starts: number[] = [];
+  const ends: number[] = [];
+  forEachMatch(request.text, { source: request.source, flags: request.flags }, (start, end) => {
+    starts.push(start);
+    ends.push(end);
   });
-  return { id: request.id, starts, ends };
+  return { id: request.id, starts: Uint32Array.from(starts), ends: Uint32Array.from(ends) };
 }
 
 // Only inside a worker: tests import this module in Node, where there is no worker scope.

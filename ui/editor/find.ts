@@ -61,21 +61,26 @@ export function compiles(source: string, flags: string): boolean {
 }
 
 /**
- * Every non-empty match of `pattern` in `text`, in order and never overlapping. After an empty
- * match the scan resumes one code unit further and nothing is recorded. The optional `limit`
- * stops the scan once that many matches are recorded (callers that cannot show more).
+ * Calls `visit` with the start and end of every non-empty match of `pattern` in `text`, in
+ * order and never overlapping. After an empty match the scan resumes one code unit further and
+ * nothing is visited.
  */
-export function scanMatches(text: string, pattern: SearchPattern, limit = Infinity): Match[] {
+export function forEachMatch(text: string, pattern: SearchPattern, visit: (start: number, end: number) => void): void {
   const re = new RegExp(pattern.source, pattern.flags.includes('g') ? pattern.flags : pattern.flags + 'g');
-  const out: Match[] = [];
   let m: RegExpExecArray | null;
-  while (out.length < limit && (m = re.exec(text)) !== null) {
+  while ((m = re.exec(text)) !== null) {
     const start = m.index;
     const end = start + m[0].length;
-    if (end > start) out.push({ start, end });
+    if (end > start) visit(start, end);
     else re.lastIndex = start + 1;
     if (re.lastIndex > text.length) break;
   }
+}
+
+/** Every non-empty match of `pattern` in `text` (see `forEachMatch`). */
+export function scanMatches(text: string, pattern: SearchPattern): Match[] {
+  const out: Match[] = [];
+  forEachMatch(text, pattern, (start, end) => out.push({ start, end }));
   return out;
 }
 
