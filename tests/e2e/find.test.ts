@@ -1,0 +1,154 @@
+// Find, replace and Format code in Chromium against the real host: Ctrl+F with Enter stepping
+// through the counter, Replace all with a regular expression, a runaway pattern stopped without
+// freezing the page, Go to line, and Format code on a messy JavaScript text undone by one Undo.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+
+const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
+
+let host: ChildProcessWithoutNullStreams;
+let address = '';
+let browser: BrowserContext;
+let page: Page;
+let profile = '';
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function startHost(): Promise<string> {
+  const port = await freePort();
+  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe' });
+  const lines = createInterface({ input: host.stdout });
+  return new Promise((done, fail) => {
+    host.once('error', fail);
+    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
+    lines.once('line', (line) => done(line.trim()));
+  });
+}
+
+beforeAll(async () => {
+  address = await startHost();
+  profile = mkdtempSync(join(tmpdir(), 'orveli-find-e2e-'));
+  browser = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    viewport: { width: 1280, height: 760 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  host?.kill();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  await page?.close();
+  page = await browser.newPage();
+  await page.goto(address);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+});
+
+const editorText = () => page.inputValue('.ed-ta');
+const counter = () => page.textContent('.searchbar .search-count');
+// Puts a text into the editor the way a paste does (one input), faster than typing it.
+const setText = async (text: string) => {
+  await page.click('.ed-ta');
+  await page.evaluate((t) => {
+    const ta = document.querySelector<HTMLTextAreaElement>('.ed-ta')!;
+    ta.focus();
+    document.execCommand('insertText', false, t);
+  }, text);
+};
+
+describe('finding', () => {
+  it('opens with Ctrl+F, counts while typing and steps with Enter, wrapping at the end', async () => {
+    await setText('alpha beta\nbeta gamma beta\ndelta\nbeta beta');
+    await page.keyboard.press('Control+F');
+    expect(await page.locator('.searchbar.open').count()).toBe(1);
+    await page.keyboard.type('beta');
+    expect(await counter()).toBe('1 / 5');
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('search-in'))).toBe(true);
+    await page.keyboard.press('Enter');
+    expect(await counter()).toBe('2 / 5');
+    expect(await page.locator('.ed-mark.ed-search').count()).toBe(5);
+    expect(await page.locator('.ed-mark.ed-search.cur').count()).toBe(1);
+    for (let i = 0; i < 4; i++) await page.keyboard.press('Enter');
+    expect(await counter()).toBe('1 / 5');
+    await page.keyboard.press('Shift+Enter');
+    expect(await counter()).toBe('5 / 5');
+    await page.keyboard.press('Escape');
+    expect(await page.locator('.searchbar.open').count()).toBe(0);
+    // F3 goes on stepping through the last matches with the bar closed.
+    await page.keyboard.press('F3');
+    expect(await counter()).toBe('1 / 5');
+  });
+
+  it('stops a runaway pattern, says "No matches", and the page keeps answering', async () => {
+    await setText('a'.repeat(40) + 'b');
+    await page.keyboard.press('Control+F');
+    await page.click('.searchbar .search-opt[title="Regular expression"]');
+    await page.fill('.searchbar .search-in >> nth=0', '(a+)+$');
+    await page.locator('.search-count.search-stopped').waitFor({ timeout: 10_000 });
+    expect(await counter()).toBe('No matches');
+    await page.fill('.searchbar .search-in >> nth=0', 'a+b');
+    await page.waitForFunction(() => document.querySelector('.search-count')?.textContent === '1 / 1');
+  });
+});
+
+describe('replacing', () => {
+  it('swaps two groups in every match with Replace all and a regular expression', async () => {
+    await setText('key=value\nname=orveli\n');
+    await page.keyboard.press('Control+H');
+    await page.click('.searchbar .search-opt[title="Regular expression"]');
+    await page.fill('.searchbar .search-in >> nth=0', '(\\w+)=(\\w+)');
+    await page.fill('.searchbar .search-in >> nth=1', '$2=$1 $$ $3');
+    await page.click('.searchbar .btn:text-is("Replace all")');
+    await page.waitForFunction(() => document.querySelector<HTMLTextAreaElement>('.ed-ta')!.value.startsWith('value='));
+    expect(await editorText()).toBe('value=key $ $3\norveli=name $ $3\n');
+    expect(await page.textContent('.toast')).toBe('Replaced 2 occurrences');
+    expect(await page.title()).toBe('* Untitled - Orveli');
+  });
+});
+
+describe('going to a line', () => {
+  it('reads a hexadecimal answer and puts the caret on that line', async () => {
+    await setText(Array.from({ length: 40 }, (_, i) => `line ${i + 1}`).join('\n'));
+    await page.keyboard.press('Control+G');
+    await page.locator('.overlay input').fill(' 0x10 ');
+    await page.keyboard.press('Enter');
+    expect(await page.textContent('.st-lncol')).toBe('Ln 16, Col 1');
+  });
+});
+
+describe('formatting', () => {
+  it('re-indents a messy JavaScript document in one step that one Undo restores exactly', async () => {
+    const messy = 'function f(a) {\nif (a) {\n        return [\n1,\n   2];\n}\n  }   \n\n\n';
+    await setText(messy);
+    // A new tab is plain text: pick JavaScript from the status bar's language button.
+    await page.click('.st-lang');
+    await page.locator('.overlay .pick-row', { has: page.locator('.pick-label', { hasText: /^JavaScript$/ }) }).click();
+    expect(await page.textContent('.st-lang')).toBe('JavaScript');
+    await page.click('.fmt-btn');
+    expect(await editorText()).toBe('function f(a) {\n    if (a) {\n        return [\n            1,\n            2];\n    }\n}\n');
+    expect(await page.textContent('.toast')).toBe('Code formatted. Press Undo to revert.');
+    await page.click('.undo-btn');
+    expect(await editorText()).toBe(messy);
+  });
+});
