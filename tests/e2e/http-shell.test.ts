@@ -1,7 +1,7 @@
 // The real host in its loopback HTTP shell, driven by headless Chromium: the page loads,
 // talks to the host with its session token, and pages of other origins are kept out.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, request as httpRequest, type Server } from 'node:http';
 import { createServer as createNetServer, type AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -152,6 +152,34 @@ describe('the loopback HTTP shell in Chromium', () => {
       return { status: response.status, type: response.headers.get('content-type'), text: await response.text() };
     });
     expect(answer).toEqual({ status: 400, type: 'text/plain; charset=utf-8', text: 'Bad drive' });
+  });
+
+  it('delivers a command\'s progress to the page over its event stream', async () => {
+    writeFileSync(join(driveD, 'source.txt'), 'x'.repeat(1000));
+    const seen = await page.evaluate(async () => {
+      const presence = window.__ORVELI_HOST__!;
+      const stream = new EventSource(`${presence.base}/ipc-events?token=${encodeURIComponent(presence.token!)}`);
+      const packets: unknown[] = [];
+      stream.onmessage = (event: MessageEvent<string>) => packets.push(JSON.parse(event.data));
+      await new Promise<void>((done, fail) => {
+        stream.onopen = () => done();
+        stream.onerror = () => fail(new Error('the event stream was refused'));
+      });
+      const response = await fetch(`${presence.base}/ipc/fs_copy`, {
+        method: 'POST',
+        headers: { 'x-orveli-token': presence.token!, 'content-type': 'application/json' },
+        body: JSON.stringify({ fd: 'D', fp: ['source.txt'], td: 'D', tp: ['copy.txt'], op: 77, progress: 4242 }),
+      });
+      const answer = `${response.status} ${await response.text()}`;
+      const deadline = Date.now() + 5000;
+      while (!packets.some((p) => (p as { channel: number }).channel === 4242) && Date.now() < deadline) {
+        await new Promise((done) => setTimeout(done, 20));
+      }
+      stream.close();
+      return { answer, packets: packets.filter((p) => (p as { channel: number }).channel === 4242) };
+    });
+    expect(seen).toEqual({ answer: '200 null', packets: [{ channel: 4242, message: 1000 }] });
+    expect(readFileSync(join(driveD, 'copy.txt'), 'utf8')).toBe('x'.repeat(1000));
   });
 
   it('keeps a page of another origin out, even one that knows the token', async () => {

@@ -500,7 +500,16 @@ void ShellCore::run() {
     });
   }
   accept();
-  io.run();
+  // A fault inside one handler must not end the server for every other page: report it
+  // and carry on (only that connection is lost).
+  while (true) {
+    try {
+      io.run();
+      break;
+    } catch (const std::exception& fault) {
+      std::cerr << "Orveli: a request failed inside the HTTP shell: " << fault.what() << std::endl;
+    }
+  }
   beast::error_code ignored;
   acceptor.close(ignored);
   hub.close_all();
