@@ -223,8 +223,23 @@ second=$(run_page_script "
   const opened = window.open('orveli://app/index.html');
   const refused = await fetch('/ipc/fs_info').then((r) => r.status);
   const info = await fetch('/ipc/fs_info', { method: 'POST', body: '{}' }).then((r) => r.json());
+  // A body of an odd size over several read buffers, written and read back.
+  const data = new Uint8Array(3 * 1024 * 1024 + 5).map((_, i) => (i * 31 + 7) & 255);
+  const qz = encodeURIComponent(JSON.stringify({ drive: 'C', path: ['round.bin'], tag: 'smoke1', append: false, last: true, mtime: 0 }));
+  const wrote = await fetch('/ipc/fs_write', { method: 'POST', headers: { 'x-qz': qz }, body: data }).then((r) => r.status);
+  const read = await fetch('/ipc/fs_read', { method: 'POST', body: JSON.stringify({ drive: 'C', path: ['round.bin'], limit: null }) });
+  const back = new Uint8Array(await read.arrayBuffer());
+  const same = wrote === 200 && read.headers.get('content-type') === 'application/octet-stream' &&
+    back.length === data.length && back.every((b, i) => b === data[i]);
+  const failure = await fetch('/ipc/fs_abs', { method: 'POST', body: JSON.stringify({ drive: 'CD', path: [] }) });
+  const refusal = failure.status + ' ' + failure.headers.get('content-type') + ' ' + await failure.text();
+  // Progress reaches the page's dispatcher before the command's answer.
+  const messages = [];
+  window.__orveliDispatch = (packet) => messages.push(packet);
+  await fetch('/ipc/fs_search', { method: 'POST', body: JSON.stringify({ drive: 'C', path: [], pattern: '*', needle: 'x', op: 4242, progress: 17 }) }).then((r) => r.json());
   return { setting: localStorage.getItem('smoke.setting'), stayed: location.href === before,
-           opened: opened === null, get: refused, drive: info.drives[0].root };")
+           opened: opened === null, get: refused, drive: info.drives[0].root, bytes: same, refusal,
+           progress: messages.length > 0 && messages.every((m) => m.channel === 17) };")
 [[ "$first" == '{"origin":"orveli://app"}' ]] && pass "page served from orveli://app" || fail "first page script gave: $first $(cat "$LOG")"
 check_field() {
   local name=$1 want=$2 got
@@ -236,6 +251,9 @@ check_field stayed True "navigation to a file: address was refused"
 check_field opened True "window.open made no window"
 check_field get 403 "a command sent with GET is refused"
 check_field drive "$WORK/drive" "fs_info answers with the test drive"
+check_field bytes True "3 MiB + 5 bytes written with fs_write come back whole from fs_read"
+check_field refusal "400 text/plain; charset=utf-8 Bad drive" "a failure is status 400 with the sentence as plain text"
+check_field progress True "a progress message reached the page before the answer"
 
 if ((FAILURES == 0)); then
   echo "PASS gtk-smoke"

@@ -3,6 +3,8 @@
 #include <libsoup/soup.h>
 
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -63,23 +65,32 @@ void respond_text(WebKitURISchemeRequest* request, int status, std::string text)
   respond(request, status, bytes_of(std::move(text)), {"text/plain; charset=utf-8", {}});
 }
 
-// The whole request body. Bodies come from memory, so reading on the main thread is quick;
-// the buffer grows by doubling from the announced length, if any.
-std::string read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers) {
+// The whole request body, into a buffer that grows by doubling (WebKit's body stream
+// tells neither its length nor a Content-Length). A full buffer is grown only when a
+// small probe read finds more, so a chunk of exactly 8 MiB takes 8 MiB. Bodies come
+// from memory, so reading on the main thread is quick.
+std::string read_body(WebKitURISchemeRequest* request) {
   Owned<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
   std::string body;
   if (!stream) return body;
-  goffset announced = headers ? soup_message_headers_get_content_length(headers) : 0;
-  body.resize(announced > 0 ? size_t(announced) : kReadStep);
-  size_t filled = 0;
-  for (;;) {
-    if (filled == body.size()) body.resize(body.size() * 2);
+  auto read_into = [&](char* buffer, size_t size) {
     gsize got = 0;
     g_autoptr(GError) error = nullptr;
-    if (!g_input_stream_read_all(stream.get(), body.data() + filled, body.size() - filled, &got, nullptr, &error))
+    if (!g_input_stream_read_all(stream.get(), buffer, size, &got, nullptr, &error))
       throw std::runtime_error(std::string("Cannot read the request: ") + error->message);
-    filled += got;
+    return size_t(got);
+  };
+  body.resize(kReadStep);
+  size_t filled = 0;
+  for (;;) {
+    filled += read_into(body.data() + filled, body.size() - filled);
     if (filled < body.size()) break;  // read_all stops short only at the end
+    char probe[16384];
+    size_t more = read_into(probe, sizeof probe);
+    if (more == 0) break;
+    body.resize(body.size() * 2);
+    std::memcpy(body.data() + filled, probe, more);
+    filled += more;
   }
   body.resize(filled);
   return body;
@@ -196,7 +207,7 @@ void AppScheme::serve_command(WebKitURISchemeRequest* request, std::string_view 
     std::fprintf(stderr, "command %s\n", name.c_str());
     std::fflush(stderr);
   }
-  BridgeRequest call{name, read_body(request, headers), header_value(headers, "x-qz")};
+  BridgeRequest call{name, read_body(request), header_value(headers, "x-qz")};
   auto pending = std::make_shared<Owned<WebKitURISchemeRequest>>(Owned<WebKitURISchemeRequest>::add_ref(request));
   // The reply may come from a worker thread after this object is gone; it touches only
   // the queue, which outlives the bridge.
