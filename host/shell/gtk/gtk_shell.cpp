@@ -222,7 +222,7 @@ void GtkShell::on_destroy(GtkWidget*, gpointer data) {
   self->window_ = nullptr;
   self->view_ = nullptr;
   self->scheme_->set_web_view(nullptr);
-  gtk_main_quit();
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 gboolean GtkShell::on_stop_signal(gpointer data) {
