@@ -3,6 +3,7 @@
 // The recent list is read when the feature is made and lives with it.
 
 import { isNative, nativeInfo } from '../core/bridge';
+import { NativeFS } from '../core/native-fs';
 import { translate } from '../core/i18n';
 import type { App } from './app';
 import type { Doc } from './doc';
@@ -10,9 +11,13 @@ import type { DocumentsHost } from './documents-host';
 import type { Feature } from './features';
 import { fileBrowserDialog, hostEnv } from './file-browser';
 import type { SourceMaker } from './file-source';
-import { openNativeFile, openPickedFiles, pickFiles } from './open-flow';
+import { pickFiles } from './file-chooser';
+import { openNativeFile, openPickedFiles } from './open-flow';
 import { RecentFiles, recentPicker } from './recent-files';
 import { download, saveActive, saveActiveAs, saveLikeSaveCommand, type SaveServices } from './save-flow';
+
+/** The host's file source of a drive letter. */
+export const nativeSource: SourceMaker = (drive) => new NativeFS(drive);
 
 /** The file operations of the page, bound to one recent list and one way of making sources. */
 export class DocumentFiles {
@@ -20,7 +25,7 @@ export class DocumentFiles {
   readonly services: SaveServices;
 
   constructor(
-    private readonly makeSource: SourceMaker,
+    private readonly makeSource: SourceMaker = nativeSource,
     recent: RecentFiles = new RecentFiles(),
   ) {
     this.recent = recent;
@@ -48,7 +53,7 @@ export class DocumentFiles {
 
   /** Opening without the host: each file chosen in the platform's chooser, in order. */
   async openBrowserFiles(host: DocumentsHost): Promise<void> {
-    await openPickedFiles(host, await pickFiles());
+    await openPickedFiles(host, await pickFiles({ multiple: true }));
   }
 
   /** The recent-files picker; the chosen file opens like any other. */
@@ -62,7 +67,7 @@ export class DocumentFiles {
  * file.save (Ctrl+S) and file.saveAs (Ctrl+Shift+S), and the save behind the "Save" answer
  * of the unsaved-changes question (true only when the file was written).
  */
-export function attachDocuments(makeSource: SourceMaker, files: DocumentFiles = new DocumentFiles(makeSource)): Feature {
+export function attachDocuments(makeSource: SourceMaker = nativeSource, files: DocumentFiles = new DocumentFiles(makeSource)): Feature {
   return {
     commands: (app: App) => [
       { id: 'file.open', title: 'Open...', menu: 'Files', keys: ['Ctrl+O'], run: () => files.openDialog(app) },

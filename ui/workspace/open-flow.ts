@@ -1,6 +1,6 @@
 // Opening files: through the host (read, the large-file question, decode, the already-open
-// check, a new tab, the recent list) and, without the host, through the platform's own
-// file chooser.
+// check, a new tab, the recent list) and, without the host, the files the user picked in
+// the platform's own chooser.
 
 import { confirmBox } from '../core/dialogs';
 import { translate } from '../core/i18n';
@@ -107,25 +107,4 @@ export async function openPickedFiles(host: DocumentsHost, files: readonly File[
       reportFailure(host, error);
     }
   }
-}
-
-/**
- * The platform's file chooser for several files: a hidden file input added to the page,
- * clicked and removed again. Answers the chosen files, or none when the chooser is closed.
- */
-export function pickFiles(doc: Document = document): Promise<File[]> {
-  return new Promise((resolve) => {
-    const input = doc.createElement('input');
-    input.type = 'file';
-    input.multiple = true;
-    input.hidden = true;
-    const finish = (files: File[]): void => {
-      input.remove();
-      resolve(files);
-    };
-    input.addEventListener('change', () => finish([...(input.files ?? [])]), { once: true });
-    input.addEventListener('cancel', () => finish([]), { once: true });
-    doc.body.append(input);
-    input.click();
-  });
 }
