@@ -279,6 +279,8 @@ CommandResult search_command(CommandContext& context) {
   const Json& needle_arg = *found;
   std::string needle = needle_arg.is_string() ? fold_case(needle_arg.get<std::string>()) : "";
   const char sep = platform::path_rules().sep;
+  // A lone "*" takes every name; no need to fold them.
+  const bool match_all = std::any_of(patterns.begin(), patterns.end(), [](const auto& p) { return p == U"*"; });
 
   Json hits = Json::array();
   std::vector<SearchFolder> stack{{start, plain_names(context.args.at("path"))}};
@@ -307,8 +309,11 @@ CommandResult search_command(CommandContext& context) {
         next.names.push_back(item.name);
         return next;
       };
-      std::u32string name = code_points(fold_case(item.name));
-      bool matches = std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) { return glob_match(p, name); });
+      bool matches = match_all;
+      if (!matches) {
+        std::u32string name = code_points(fold_case(item.name));
+        matches = std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) { return glob_match(p, name); });
+      }
       if (real_folder) stack.push_back(child());
       if (!matches) continue;
       if (needle.empty()) {
