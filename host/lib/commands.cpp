@@ -1,4 +1,5 @@
 // The program's full command table: each area adds its own commands.
+#include "assoc/assoc_commands.h"
 #include "drives/drives.h"
 #include "fsops/file_commands.h"
 #include "fsops/folder_commands.h"
@@ -19,6 +20,7 @@ CommandTable build_command_table() {
   add_folder_commands(table);
   add_long_commands(table);
   add_launch_commands(table);
+  add_assoc_commands(table);
   return table;
 }
 
