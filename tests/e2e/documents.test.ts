@@ -225,6 +225,7 @@ describe('without the host', () => {
 
   it('opens a chosen file and saves it as a download in its own form', async () => {
     await freshPage(plainAddress, '.tabs .tab');
+    await page.click('.ed-ta');
     const chooser = page.waitForEvent('filechooser');
     await page.keyboard.press('Control+o');
     await (await chooser).setFiles({ name: 'notes.md', mimeType: 'text/plain', buffer: bytesOf('# hi\r\n', 'utf-16le') });
