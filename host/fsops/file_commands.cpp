@@ -55,20 +55,27 @@ CommandResult read_command(CommandContext& context) {
     double wanted = std::floor(limit_arg.get<double>());
     if (wanted < 1.8e19) limit = uint64_t(wanted);
   }
-  // Sized from the file's length; a file that grows meanwhile is read to its new end.
-  std::string bytes;
-  bytes.resize(size_t(std::min<uint64_t>(limit, info.size)));
+  // Sized from the file's length; a file that grows meanwhile is read on to its new end
+  // (only then does the buffer grow, so a large file is never copied within memory).
+  std::string bytes(size_t(std::min<uint64_t>(limit, info.size)), '\0');
   size_t filled = 0;
-  while (filled < limit) {
-    if (filled == bytes.size()) {
-      if (bytes.size() == limit) break;
-      bytes.resize(size_t(std::min<uint64_t>(limit, bytes.size() + (1u << 20))));
-    }
+  while (filled < bytes.size()) {
     size_t got = 0;
     if (platform::SysCode code = platform::read_some(file, bytes.data() + filled, bytes.size() - filled, got))
       fail_with(code);
     if (got == 0) break;
     filled += got;
+  }
+  if (filled == bytes.size()) {
+    std::string more(64u << 10, '\0');
+    while (filled < limit) {
+      size_t got = 0;
+      size_t room = size_t(std::min<uint64_t>(more.size(), limit - filled));
+      if (platform::SysCode code = platform::read_some(file, more.data(), room, got)) fail_with(code);
+      if (got == 0) break;
+      bytes.append(more.data(), got);
+      filled += got;
+    }
   }
   bytes.resize(filled);
   return CommandResult::binary(std::move(bytes));
