@@ -127,7 +127,7 @@ describe('documentation', () => {
         return Math.round(article.querySelector('h2#search')!.getBoundingClientRect().top - article.getBoundingClientRect().top);
       });
     await expect.poll(headingTop, { timeout: 10_000 }).toBe(8);
-    expect(await page.$$eval('.guide-toc a.on', (links) => links.map((link) => link.textContent))).toEqual(['Find and replace']);
+    await expect.poll(() => page.$$eval('.guide-toc a.on', (links) => links.map((link) => link.textContent)), { timeout: 5_000 }).toEqual(['Find and replace']);
 
     await page.focus('.guide-content');
     await page.keyboard.press('Enter');
@@ -155,6 +155,17 @@ describe('documentation', () => {
       return { ran: (window as any).__ran ?? null, elements: article.querySelectorAll('img, script').length, links: article.querySelectorAll('a').length, text: article.querySelector('h2')!.textContent };
     }, attack);
     expect(shown).toEqual({ ran: null, elements: 0, links: 0, text: attack });
+  });
+});
+
+describe('file associations on Linux', () => {
+  it('are refused with their sentence, and no panel opens', async () => {
+    await freshPage();
+    await page.keyboard.press('Control+Shift+P');
+    await page.fill('.pick-in', 'File associations');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.textContent('.overlay .msg'), { timeout: 10_000 }).toBe('File associations can only be managed by the desktop app on Windows.');
+    expect(await page.$('.assoc')).toBeNull();
   });
 });
 

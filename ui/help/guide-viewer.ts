@@ -14,8 +14,8 @@ import { isExternalTarget, renderMarkdown } from './markdown';
 const SCROLL_MARGIN_PX = 8;
 /** A heading counts as reached once its top is this close to the top of the text area. */
 const TRACK_MARGIN_PX = 40;
-/** How long a clicked contents link stays active while the text scrolls to it. */
-const PIN_MS = 1200;
+/** The longest a clicked contents link stays active while the text scrolls to it. */
+const PIN_MS = 3000;
 
 /** Marks exactly one contents link as the active one. */
 function setActive(links: readonly HTMLElement[], active: HTMLElement | undefined): void {
@@ -73,10 +73,12 @@ export function openDocumentation(openUrl: (url: string) => void, code: string =
     setActive(links, links[trackedHeadingIndex(tops)]);
   };
   article.addEventListener('scroll', track, { passive: true });
-  // A scroll that ends (or cannot go further) hands the contents back to the tracking.
-  article.addEventListener('scrollend', () => {
+  // The end of the travel, or the user scrolling on their own, hands the contents back to
+  // the tracking.
+  const unpin = (): void => {
     pinnedUntil = 0;
-  });
+  };
+  for (const name of ['scrollend', 'wheel', 'keydown', 'pointerdown', 'touchstart'] as const) article.addEventListener(name, unpin, { passive: true });
 
   const scrollToAnchor = (id: string, from: HTMLElement): void => {
     const target = byId(id);

@@ -43,13 +43,14 @@ describe('headings', () => {
   });
 
   it('records each heading with its explicit or derived anchor', () => {
-    const result = renderMarkdown('# Title\n## Same\n## Same {#mine}\n### Same\n##### not a heading\n## *Em* {#same}');
+    const result = renderMarkdown('# Title\n## Same\n## Same {#mine}\n### Same\n##### not a heading\n## *Em* {#same}\n## Tight{#tight}  ');
     expect(result.headings).toEqual([
       { level: 1, id: 'title', text: 'Title' },
       { level: 2, id: 'same', text: 'Same' },
       { level: 2, id: 'mine', text: 'Same' },
       { level: 3, id: 'same-2', text: 'Same' },
       { level: 2, id: 'same', text: 'Em' },
+      { level: 2, id: 'tight', text: 'Tight' },
     ]);
     expect(result.html).toContain('<h2 id="mine">Same</h2>');
     expect(result.html).toContain('<p>##### not a heading</p>');

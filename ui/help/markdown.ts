@@ -22,7 +22,7 @@ export interface RenderResult {
   headings: HeadingRecord[];
 }
 
-const HEADING = /^(#{1,4})\s+(.+?)(?:\s+\{#([\w-]+)\})?\s*$/;
+const HEADING = /^(#{1,4})\s+(.+?)(?:\s*\{#([\w-]+)\})?\s*$/;
 const HEADING_START = /^#{1,4}\s/;
 const RULE = /^---\s*$/;
 const FENCE = '```';
