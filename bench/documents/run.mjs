@@ -120,6 +120,8 @@ async function measureSave(page) {
   await page.click('.ed-ta');
   await page.keyboard.press('Control+End');
   await page.keyboard.type('x');
+  // The edit's own layout and paint finish before the clock starts.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
   await page.evaluate(armPaintProbe, { kind: 'save', name: NAME });
   await page.evaluate(() => {
     window.__benchStart.at = performance.now();
