@@ -3,7 +3,14 @@
 import './appearance/base.css';
 import { attachFormatter } from './editor/format-command';
 import { attachSearch } from './editor/find-session';
+import { attachAssociations, attachHelp } from './help';
 import { appearanceFeature } from './workspace/appearance-feature';
 import { boot } from './workspace/boot';
 
-void boot(document.getElementById('app') ?? document.body, [appearanceFeature(), attachSearch(), attachFormatter()]);
+void boot(document.getElementById('app') ?? document.body, [
+  appearanceFeature(),
+  attachSearch(),
+  attachFormatter(),
+  attachHelp(),
+  attachAssociations(),
+]);
