@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
   libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev libgtest-dev
-  chromium xvfb xauth xdotool x11-apps
+  chromium xvfb xauth xdotool imagemagick python3
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
