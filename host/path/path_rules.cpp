@@ -3,7 +3,9 @@
 #include <cwctype>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <locale.h>
 #include <wctype.h>
 #endif
@@ -66,8 +68,22 @@ void encode(char32_t cp, std::string& out) {
 // Full Unicode lower-casing of one code point.
 char32_t lower_code_point(char32_t cp) {
 #if defined(_WIN32)
-  // wchar_t is UTF-16 here; characters outside the BMP have no simple lower case to apply.
-  if (cp < 0x10000) return static_cast<char32_t>(std::towlower(static_cast<wint_t>(cp)));
+  // The system's own lower-casing, the same for every user's language, on the UTF-16 form
+  // (a surrogate pair for characters outside the BMP).
+  wchar_t in[2];
+  int length = 1;
+  if (cp < 0x10000) {
+    in[0] = wchar_t(cp);
+  } else {
+    in[0] = wchar_t(0xD800 | (cp - 0x10000) >> 10);
+    in[1] = wchar_t(0xDC00 | ((cp - 0x10000) & 0x3FF));
+    length = 2;
+  }
+  wchar_t out[4] = {};
+  int got = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, in, length, out, 4, nullptr, nullptr, 0);
+  if (got == 1 && (out[0] < 0xD800 || out[0] > 0xDFFF)) return char32_t(out[0]);
+  if (got == 2 && out[0] >= 0xD800 && out[0] <= 0xDBFF && out[1] >= 0xDC00 && out[1] <= 0xDFFF)
+    return 0x10000 + ((char32_t(out[0]) - 0xD800) << 10) + (char32_t(out[1]) - 0xDC00);
   return cp;
 #else
   // The plain "C" locale only knows ASCII; the UTF-8 one knows the whole of Unicode.
