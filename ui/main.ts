@@ -5,10 +5,12 @@ import { attachFormatter } from './editor/format-command';
 import { attachSearch } from './editor/find-session';
 import { attachAssociations, attachHelp } from './help';
 import { appearanceFeature } from './workspace/appearance-feature';
+import { attachDocuments } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
 
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
+  attachDocuments(),
   attachSearch(),
   attachFormatter(),
   attachHelp(),
