@@ -8,6 +8,7 @@
 
 #include "assoc/assoc_service.h"
 #include "assoc/extension.h"
+#include "platform/platform.h"
 #include "sandbox.h"
 
 namespace orveli::test {
@@ -241,10 +242,16 @@ TEST(AssocBackup, LocationComesFromTheVariableThenAppData) {
     return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
   };
   EXPECT_EQ(backup_location(lookup), std::nullopt);
+#if defined(_WIN32)
+  vars["APPDATA"] = "C:\\Users\\u\\AppData\\Roaming";
+  const std::string in_app_data = "C:\\Users\\u\\AppData\\Roaming\\orveli\\file-associations.json";
+#else
   vars["APPDATA"] = "/home/u/.config";
-  EXPECT_EQ(backup_location(lookup), "/home/u/.config/orveli/file-associations.json");
+  const std::string in_app_data = "/home/u/.config/orveli/file-associations.json";
+#endif
+  EXPECT_EQ(backup_location(lookup), in_app_data);
   vars["ORVELI_ASSOC_BACKUP_FILE"] = "";
-  EXPECT_EQ(backup_location(lookup), "/home/u/.config/orveli/file-associations.json");
+  EXPECT_EQ(backup_location(lookup), in_app_data);
   vars["ORVELI_ASSOC_BACKUP_FILE"] = "/tmp/x/assoc.json";
   EXPECT_EQ(backup_location(lookup), "/tmp/x/assoc.json");
 }
@@ -275,7 +282,12 @@ TEST(AssocBackup, AFailedSaveLeavesTheAssociationAlone) {
   world.variables["ORVELI_ASSOC_BACKUP_FILE"] = world.box.at("blocker/backup.json");
   std::vector<std::string> failed = assoc_set(world.env, {"txt"}).failed;
   ASSERT_EQ(failed.size(), 1u);
+#if defined(_WIN32)
+  EXPECT_EQ(failed[0], "txt: Cannot store the backup: " + platform::system_message(183) +
+                           " (os error 183)");
+#else
   EXPECT_EQ(failed[0], "txt: Cannot store the backup: File exists (os error 17)");
+#endif
   EXPECT_TRUE(world.registry.written.empty());
 }
 

@@ -1,4 +1,5 @@
 // fs_stat, fs_read, fs_write and fs_abort_write on real folders, with the save's faults.
+#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -308,3 +309,5 @@ TEST(FsArguments, MissingOrMistypedArgumentsAreRefused) {
 
 }  // namespace
 }  // namespace orveli::test
+
+#endif  // !_WIN32

@@ -1,4 +1,5 @@
 // fs_list, fs_space, fs_mkdir, fs_remove and fs_rename on real folders.
+#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -197,3 +198,5 @@ TEST(FsRename, AnswersFalseAcrossVolumes) {
 
 }  // namespace
 }  // namespace orveli::test
+
+#endif  // !_WIN32

@@ -1,5 +1,6 @@
 // fs_copy, fs_du, fs_hash and fs_search: results, progress, cancellation and the
 // operation registry.
+#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <sys/stat.h>
 
 #include "fsops/long_commands.h"
@@ -223,3 +224,5 @@ TEST(FsSearch, ACancelledSearchAnswersItsHits) {
 
 }  // namespace
 }  // namespace orveli::test
+
+#endif  // !_WIN32

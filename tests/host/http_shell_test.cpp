@@ -1,5 +1,6 @@
 // The loopback shell, driven over real sockets: assets, commands, progress streams, and
 // every refusal of its access rules.
+#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -570,3 +571,5 @@ TEST(BrowserLaunch, FindsAChromiumBasedBrowserOnThePathOnly) {
 
 }  // namespace
 }  // namespace orveli
+
+#endif  // !_WIN32

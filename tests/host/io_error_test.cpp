@@ -27,6 +27,7 @@ TEST(DescribeIoError, MapsWindowsCodesToTheirSentences) {
             "The process cannot access the file.");
 }
 
+#if !defined(_WIN32)  // system error numbers are errno values here; Windows: win32_platform_test.cpp
 TEST(DescribeIoError, MapsErrnoKindsToTheSameSentences) {
   const std::vector<std::pair<int, std::string>> table = {
       {ENOENT, "Not found"},          {ENOTDIR, "Not found"},        {EACCES, "Access denied"},
@@ -42,6 +43,7 @@ TEST(DescribeIoError, OtherFailuresShowTheSystemsTextCutBeforeTheOsErrorSuffix) 
   EXPECT_EQ(describe_io_error({IoKind::Other, "Too many links (os error 31)"}), "Too many links");
   EXPECT_EQ(describe_io_error({IoKind::Other, "Odd failure"}), "Odd failure");
 }
+#endif
 
 }  // namespace
 }  // namespace orveli

@@ -1,5 +1,6 @@
 // sys_open, sys_run, sys_terminal and sys_open_url: what they hand to the system and
 // the sentences of their failures.
+#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <chrono>
 #include <thread>
 
@@ -113,3 +114,5 @@ TEST(SysTerminal, OpensTheUsersTerminalInTheFolder) {
 
 }  // namespace
 }  // namespace orveli::test
+
+#endif  // !_WIN32

@@ -1,6 +1,8 @@
 // Path addresses: drive letters, names below a root, and absolute paths back to addresses.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +128,7 @@ TEST(FoldCase, LowersTheWholeOfUnicodeAndKeepsStrayBytes) {
   EXPECT_EQ(fold_case(std::string("A\xff" "B", 3)), std::string("a\xff" "b", 3));
 }
 
+#if !defined(_WIN32)  // the drive table comes from ORVELI_DRIVES on POSIX only
 // Gives a test its own drive table through ORVELI_DRIVES and restores it afterwards.
 class DriveSandbox : public ::testing::Test {
  protected:
@@ -216,6 +219,7 @@ TEST_F(DriveSandbox, CancelBeforeTheOperationStartsLeavesASetFlagUntilDone) {
   EXPECT_FALSE(state_.has_op(41));
   EXPECT_EQ(call("fs_op_done", Json{{"op", 7}}).status, 200) << "forgetting an unknown number is harmless";
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace orveli

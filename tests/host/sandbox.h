@@ -1,11 +1,16 @@
 #pragma once
 // A sandbox for the file command tests: a fresh temporary folder served as drive D
 // (through ORVELI_DRIVES), the real command table behind a Bridge, and the progress
-// messages the commands send.
+// messages the commands send. On Windows the drives are the system's own: the folder is
+// only a place for files, reached through its real path.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -30,7 +35,9 @@ class Sandbox {
       : root_(make_folder()), bridge_(state_, build_command_table(), sink(), 1) {
     std::string drives = "D=" + root_;
     if (!extra_drives.empty()) drives += ";" + extra_drives;
+#if !defined(_WIN32)
     ::setenv("ORVELI_DRIVES", drives.c_str(), 1);
+#endif
   }
   ~Sandbox() {
     std::error_code ignored;
@@ -57,8 +64,14 @@ class Sandbox {
     return text.str();
   }
   bool exists(const std::string& relative) const {
+#if defined(_WIN32)
+    std::error_code ignored;
+    return fs::symlink_status(fs::u8path(at(relative)), ignored).type() != fs::file_type::not_found &&
+           !ignored;
+#else
     struct stat st {};
     return ::lstat(at(relative).c_str(), &st) == 0;
+#endif
   }
   // Names in a folder that look like partial files.
   std::vector<std::string> partials(const std::string& folder = "") const {
@@ -121,9 +134,23 @@ class Sandbox {
 
  private:
   static std::string make_folder() {
+#if defined(_WIN32)
+    static int count = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      fs::path folder = fs::temp_directory_path() /
+                        ("orveli-fs-" + std::to_string(::_getpid()) + "-" + std::to_string(++count));
+      std::error_code ec;
+      if (fs::create_directory(folder, ec)) {
+        std::u8string text = folder.u8string();
+        return std::string(text.begin(), text.end());
+      }
+    }
+    throw std::runtime_error("cannot make a sandbox folder");
+#else
     std::string pattern = (fs::temp_directory_path() / "orveli-fs-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a sandbox folder");
     return pattern;
+#endif
   }
   EventSink sink() {
     return [this](uint32_t, const Json& message) {
@@ -149,6 +176,7 @@ inline Json address(std::vector<std::string> path) {
 
 }  // namespace orveli::test
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 
 namespace orveli::test {
@@ -182,3 +210,4 @@ std::optional<std::string> as_unprivileged(Work work) {
 }
 
 }  // namespace orveli::test
+#endif  // !_WIN32
