@@ -398,10 +398,11 @@ SysCode set_times(const std::string& path, const int64_t* atime_ns, int64_t mtim
 
 SysCode list_folder(const std::string& path, bool follow_links, std::vector<ListedItem>& items) {
   std::wstring folder = win32::widen(path);
-  // FindFirstFileW on a file fails with "not found"; tell a file from a missing folder.
+  // A file has nothing to list: it reads as a folder that is not there, as a path through
+  // a file does everywhere else.
   DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_PATH_NOT_FOUND;
   WIN32_FIND_DATAW found{};
   win32::FindHandle find(FindFirstFileW(join(folder, L"*").c_str(), &found));
   if (!find) {
