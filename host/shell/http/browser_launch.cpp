@@ -10,6 +10,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "platform/win32/wide.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,21 +26,8 @@ namespace orveli {
 namespace {
 
 #if defined(_WIN32)
-std::wstring widen(const std::string& text) {
-  if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring out(size_t(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
-  return out;
-}
-
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
+using win32::narrow;
+using win32::widen;
 
 std::wstring environment(const wchar_t* name) {
   DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
@@ -92,7 +81,9 @@ std::optional<std::string> find_app_browser() {
       if (end == std::wstring::npos) end = path.size();
       std::wstring folder = path.substr(start, end - start);
       start = end + 1;
-      if (folder.empty()) continue;
+      // A relative entry means a folder below the current one; a browser is never taken
+      // from there.
+      if (folder.empty() || !std::filesystem::path(folder).is_absolute()) continue;
       std::filesystem::path candidate = std::filesystem::path(folder) / name;
       std::error_code ec;
       if (std::filesystem::is_regular_file(candidate, ec)) return narrow(candidate.wstring());
