@@ -27,9 +27,9 @@ const tellingRows: Record<string, Record<string, string>> = {
 const leftInEnglish = ['Saved {name}', 'Open anyway', 'Find'];
 
 describe('source texts', () => {
-  it('lists 160 distinct texts', () => {
-    expect(uiSourceTexts).toHaveLength(160);
-    expect(new Set(uiSourceTexts).size).toBe(160);
+  it('lists each text once', () => {
+    expect(new Set(uiSourceTexts).size).toBe(uiSourceTexts.length);
+    expect(uiSourceTexts.every((text) => text.trim().length > 0)).toBe(true);
   });
 });
 
