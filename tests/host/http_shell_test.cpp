@@ -1,6 +1,5 @@
 // The loopback shell, driven over real sockets: assets, commands, progress streams, and
 // every refusal of its access rules.
-#if !defined(_WIN32)  // drives from ORVELI_DRIVES, POSIX rights and links; Windows: win32_*_test.cpp
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +8,12 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#if defined(_WIN32)
+#include <process.h>
+#include <stdlib.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "http_client.h"
 #include "lib/assets.h"
@@ -26,16 +30,32 @@ using testing::HttpCall;
 using testing::HttpClient;
 using testing::HttpReply;
 
+int process_number() {
+#if defined(_WIN32)
+  return ::_getpid();
+#else
+  return ::getpid();
+#endif
+}
+
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
+#if defined(_WIN32)
+    ::_putenv_s(name, value.c_str());
+#else
     ::setenv(name, value.c_str(), 1);
+#endif
   }
   ~ScopedEnv() {
+#if defined(_WIN32)
+    ::_putenv_s(name_, old_ ? old_->c_str() : "");  // an empty value removes the variable
+#else
     if (old_) ::setenv(name_, old_->c_str(), 1);
     else ::unsetenv(name_);
+#endif
   }
 
  private:
@@ -60,7 +80,7 @@ class HttpShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drive_d_ = std::filesystem::temp_directory_path() /
-               ("orveli-http-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_));
+               ("orveli-http-" + std::to_string(process_number()) + "-" + std::to_string(++serial_));
     std::filesystem::create_directories(drive_d_);
     drives_.emplace("ORVELI_DRIVES", "C=/;D=" + drive_d_.string());
 
@@ -210,6 +230,7 @@ TEST_F(HttpShellTest, CommandsAnswerJsonOrTheirFailureSentence) {
   ASSERT_EQ(info.status, 200) << info.body;
   EXPECT_EQ(info.header("content-type"), "application/json");
   Json record = Json::parse(info.body);
+#if !defined(_WIN32)  // the drive table of ORVELI_DRIVES; Windows lists its own drives
   ASSERT_EQ(record["drives"].size(), 2u);
   EXPECT_EQ(record["drives"][0]["id"], "C");
   EXPECT_EQ(record["drives"][1]["id"], "D");
@@ -218,6 +239,12 @@ TEST_F(HttpShellTest, CommandsAnswerJsonOrTheirFailureSentence) {
   HttpReply abs = command("fs_abs", R"({"drive":"d","path":["notes","a.txt"]})");
   ASSERT_EQ(abs.status, 200);
   EXPECT_EQ(Json::parse(abs.body), (drive_d_ / "notes" / "a.txt").string());
+#else
+  EXPECT_EQ(record["platform"], "windows");
+  HttpReply abs = command("fs_abs", R"({"drive":"c","path":["notes","a.txt"]})");
+  ASSERT_EQ(abs.status, 200);
+  EXPECT_EQ(Json::parse(abs.body), "C:\\notes\\a.txt");
+#endif
 
   struct Case {
     const char* body;
@@ -544,6 +571,7 @@ TEST(PageSupport, SecurityPolicyIsReadFromThePagesMetaTag) {
   }
 }
 
+#if !defined(_WIN32)  // XDG folders and executable bits
 TEST(BrowserLaunch, OpensTheAddressAsAnAppWithTheProgramsOwnProfile) {
   ScopedEnv data("XDG_DATA_HOME", "/srv/data");
   auto profile = app_browser_profile();
@@ -569,7 +597,7 @@ TEST(BrowserLaunch, FindsAChromiumBasedBrowserOnThePathOnly) {
   std::filesystem::remove_all(folder);
 }
 
+#endif  // !_WIN32
+
 }  // namespace
 }  // namespace orveli
-
-#endif  // !_WIN32
