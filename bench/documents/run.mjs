@@ -169,6 +169,8 @@ async function main() {
       const copyMs = copyAndSync(file, join(drive, 'copy.js'));
       await page.keyboard.press('Control+w');
       await page.waitForFunction((name) => ![...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent?.endsWith(name)), NAME);
+      // Each round is reported as it ends: with a large text one round can take minutes.
+      console.error(`round ${round}${round === 0 ? ' (warm-up)' : ''}: open ${openMs.toFixed(0)} ms, fetch ${fetchMs.toFixed(0)} ms, save ${saveMs.toFixed(0)} ms, cp+sync ${copyMs.toFixed(0)} ms`);
       // The first round warms the caches and the page's code; it is not counted.
       if (round === 0) continue;
       rows.fetch.push(fetchMs);
