@@ -1,16 +1,11 @@
 // Find, replace and Format code in Chromium against the real host: Ctrl+F with Enter stepping
 // through the counter, Replace all with a regular expression, a runaway pattern stopped without
 // freezing the page, Go to line, and Format code on a messy JavaScript text undone by one Undo.
-import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { rmSync } from 'node:fs';
+import { type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-
-const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
+import { launchBrowser, startHost } from './harness';
 
 let host: ChildProcessWithoutNullStreams;
 let address = '';
@@ -18,36 +13,9 @@ let browser: BrowserContext;
 let page: Page;
 let profile = '';
 
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address() as { port: number };
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function startHost(): Promise<string> {
-  const port = await freePort();
-  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe' });
-  const lines = createInterface({ input: host.stdout });
-  return new Promise((done, fail) => {
-    host.once('error', fail);
-    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
-    lines.once('line', (line) => done(line.trim()));
-  });
-}
-
 beforeAll(async () => {
-  address = await startHost();
-  profile = mkdtempSync(join(tmpdir(), 'orveli-find-e2e-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    viewport: { width: 1280, height: 760 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  ({ process: host, address } = await startHost());
+  ({ browser, profile } = await launchBrowser('orveli-find-e2e-'));
 });
 
 afterAll(async () => {

@@ -2,72 +2,21 @@
 // host. The associations panel needs Windows, so the host's answers to fs_info and the
 // association commands are stubbed in the page's network layer; the update manifest is
 // refused so that no update dialog can appear.
-//
-// While the page's entry (ui/main.ts) does not attach the help features yet, the test
-// serves the page a bundle of that same entry with them attached.
-import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { build } from 'esbuild';
-import { chromium, type BrowserContext, type Page, type Route } from 'playwright-core';
+import { type BrowserContext, type Page, type Route } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { launchBrowser, startHost } from './harness';
 
 const ROOT = resolve(__dirname, '../..');
-const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
 
 let host: ChildProcessWithoutNullStreams;
 let address = '';
 let browser: BrowserContext;
 let page: Page;
 let profile = '';
-let bundle: { js: string; css: string } | null = null;
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address() as { port: number };
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function startHost(): Promise<string> {
-  const port = await freePort();
-  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe' });
-  const lines = createInterface({ input: host.stdout });
-  return new Promise((done, fail) => {
-    host.once('error', fail);
-    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
-    lines.once('line', (line) => done(line.trim()));
-  });
-}
-
-/** The page's entry with the help features attached, bundled; null when the entry has them. */
-async function entryWithHelp(): Promise<{ js: string; css: string } | null> {
-  const entry = readFileSync(join(ROOT, 'ui/main.ts'), 'utf8');
-  if (entry.includes('attachHelp')) return null;
-  const attached = entry.replace(/\]\);\s*$/, ', attachHelp(), attachAssociations()]);');
-  if (attached === entry) throw new Error('ui/main.ts no longer ends with the boot call this test extends');
-  const result = await build({
-    stdin: { contents: `import { attachAssociations, attachHelp } from './help';\n${attached}`, resolveDir: join(ROOT, 'ui'), loader: 'ts', sourcefile: 'main.ts' },
-    bundle: true,
-    write: false,
-    outdir: 'out',
-    entryNames: 'app',
-    format: 'iife',
-    target: ['es2022'],
-    loader: { '.woff2': 'file', '.woff': 'file', '.svg': 'text' },
-    assetNames: 'fonts/[name]-[hash]',
-    logLevel: 'silent',
-  });
-  const text = (ending: string) => result.outputFiles.find((file) => file.path.endsWith(ending))?.text ?? '';
-  return { js: text('app.js'), css: text('app.css') };
-}
 
 /** A bundle of `source` (run with page.evaluate, which the page's script policy does not govern). */
 async function evaluableBundle(source: string): Promise<string> {
@@ -76,14 +25,8 @@ async function evaluableBundle(source: string): Promise<string> {
 }
 
 beforeAll(async () => {
-  bundle = await entryWithHelp();
-  address = await startHost();
-  profile = mkdtempSync(join(tmpdir(), 'orveli-help-e2e-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    viewport: { width: 1280, height: 800 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  ({ process: host, address } = await startHost());
+  ({ browser, profile } = await launchBrowser('orveli-help-e2e-'));
 });
 
 afterAll(async () => {
@@ -97,11 +40,6 @@ async function freshPage(stubs: Record<string, (route: Route) => unknown> = {}):
   await page?.close();
   page = await browser.newPage();
   await page.route('**/update.json', (route) => route.fulfill({ status: 404, body: '' }));
-  if (bundle) {
-    const { js, css } = bundle;
-    await page.route(/\/app\.js$/, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: js }));
-    await page.route(/\/app\.css$/, (route) => route.fulfill({ status: 200, contentType: 'text/css', body: css }));
-  }
   for (const [pattern, handler] of Object.entries(stubs)) await page.route(pattern, handler);
   await page.goto(address);
   await page.evaluate(() => localStorage.clear());

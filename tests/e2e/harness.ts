@@ -1,0 +1,63 @@
+// What every end-to-end test needs: a free port, the real host serving the page, and a
+// headless Chromium with a fresh profile.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type BrowserContext } from 'playwright-core';
+
+/** The host under test: `ORVELI_BIN`, or the README's build. */
+export const HOST_BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
+
+/** Debian's Chromium, kept off the network (this machine has none to offer). */
+export const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** A port nobody listens on right now. */
+export function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => done(port));
+    });
+  });
+}
+
+/** A running `orveli --serve` and the address it printed as its first line. */
+export interface ServedHost {
+  process: ChildProcessWithoutNullStreams;
+  address: string;
+  port: number;
+}
+
+/** Starts `orveli --serve` on a free port with extra environment variables. */
+export async function startHost(env: Record<string, string> = {}): Promise<ServedHost> {
+  const port = await freePort();
+  const child = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ...env } });
+  const lines = createInterface({ input: child.stdout });
+  const address = await new Promise<string>((done, fail) => {
+    child.once('error', fail);
+    child.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
+    lines.once('line', (line) => done(line.trim()));
+  });
+  return { process: child, address, port };
+}
+
+/** A headless Chromium on a fresh profile folder (so local storage starts empty). */
+export async function launchBrowser(prefix: string, viewport = { width: 1280, height: 760 }): Promise<{ browser: BrowserContext; profile: string }> {
+  const profile = mkdtempSync(join(tmpdir(), prefix));
+  const browser = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', viewport, args: CHROMIUM_ARGS });
+  return { browser, profile };
+}
