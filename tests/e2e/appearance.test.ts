@@ -1,37 +1,14 @@
 // Skins, zoom and the narrow-window rules in Chromium against the real host: F10's live
 // preview and its Escape, the bright/dark switch between the house skins, Ctrl+= zoom, and
 // what the top bar keeps at 900 px and 850 px.
-import { type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { rmSync } from 'node:fs';
-import { type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchBrowser, startHost } from './harness';
+import { type Page } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedPage } from './harness';
 
-let host: ChildProcessWithoutNullStreams;
-let address = '';
-let browser: BrowserContext;
+const served = useServedPage('orveli-appearance-e2e-');
 let page: Page;
-let profile = '';
-
-beforeAll(async () => {
-  ({ process: host, address } = await startHost());
-  ({ browser, profile } = await launchBrowser('orveli-appearance-e2e-'));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  host?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await page.setViewportSize({ width: 1280, height: 760 });
-  await page.goto(address);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForSelector('body[data-ready="true"]');
+beforeEach(() => {
+  page = served.page;
 });
 
 const skinInForce = () => page.evaluate(() => document.documentElement.dataset.skin ?? '');

@@ -1,36 +1,14 @@
 // Find, replace and Format code in Chromium against the real host: Ctrl+F with Enter stepping
 // through the counter, Replace all with a regular expression, a runaway pattern stopped without
 // freezing the page, Go to line, and Format code on a messy JavaScript text undone by one Undo.
-import { type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { rmSync } from 'node:fs';
-import { type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchBrowser, startHost } from './harness';
+import { type Page } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedPage } from './harness';
 
-let host: ChildProcessWithoutNullStreams;
-let address = '';
-let browser: BrowserContext;
+const served = useServedPage('orveli-find-e2e-');
 let page: Page;
-let profile = '';
-
-beforeAll(async () => {
-  ({ process: host, address } = await startHost());
-  ({ browser, profile } = await launchBrowser('orveli-find-e2e-'));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  host?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await page.goto(address);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForSelector('body[data-ready="true"]');
+beforeEach(() => {
+  page = served.page;
 });
 
 const editorText = () => page.inputValue('.ed-ta');

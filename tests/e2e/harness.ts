@@ -1,12 +1,13 @@
 // What every end-to-end test needs: a free port, the real host serving the page, and a
 // headless Chromium with a fresh profile.
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { chromium, type BrowserContext } from 'playwright-core';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach } from 'vitest';
 
 /** The host under test: `ORVELI_BIN`, or the README's build. */
 export const HOST_BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
@@ -60,4 +61,55 @@ export async function launchBrowser(prefix: string, viewport = { width: 1280, he
   const profile = mkdtempSync(join(tmpdir(), prefix));
   const browser = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', viewport, args: CHROMIUM_ARGS });
   return { browser, profile };
+}
+
+/** The page of one test file: the served host, its browser, and a fresh page per test. */
+export interface ServedPage {
+  readonly process: ChildProcessWithoutNullStreams;
+  readonly address: string;
+  readonly browser: BrowserContext;
+  readonly page: Page;
+}
+
+/**
+ * Registers the hooks that start the host and a browser for this test file, and give every
+ * test a fresh page on the editor with its settings (local storage) back at the defaults.
+ */
+export function useServedPage(prefix: string, viewport = { width: 1280, height: 760 }): ServedPage {
+  let host: ServedHost | null = null;
+  let launched: { browser: BrowserContext; profile: string } | null = null;
+  let page: Page | null = null;
+  const served = {
+    get process() {
+      return host!.process;
+    },
+    get address() {
+      return host!.address;
+    },
+    get browser() {
+      return launched!.browser;
+    },
+    get page() {
+      return page!;
+    },
+  };
+  beforeAll(async () => {
+    host = await startHost();
+    if (!/^http:\/\/127\.0\.0\.1:\d+\/#token=\w+$/.test(host.address)) throw new Error(`unexpected first line: ${host.address}`);
+    launched = await launchBrowser(prefix, viewport);
+  });
+  afterAll(async () => {
+    await launched?.browser.close();
+    host?.process.kill();
+    if (launched) rmSync(launched.profile, { recursive: true, force: true });
+  });
+  beforeEach(async () => {
+    await page?.close();
+    page = await launched!.browser.newPage();
+    await page.goto(host!.address);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+  });
+  return served;
 }

@@ -1,37 +1,13 @@
 // The whole window in Chromium against the real host: start-up state, the unsaved mark, the
 // menu bar, the palette, the shortcut list, the keymap editor, tab closing and Quit.
-import { type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { rmSync } from 'node:fs';
-import { type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchBrowser, startHost } from './harness';
+import { type Page } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedPage } from './harness';
 
-let host: ChildProcessWithoutNullStreams;
-let address = '';
-let browser: BrowserContext;
+const served = useServedPage('orveli-e2e-');
 let page: Page;
-let profile = '';
-
-beforeAll(async () => {
-  ({ process: host, address } = await startHost());
-  expect(address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/#token=/);
-  ({ browser, profile } = await launchBrowser('orveli-e2e-'));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  host?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await page.goto(address);
-  // Settings live in local storage; every case starts from the defaults.
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForSelector('body[data-ready="true"]');
+beforeEach(() => {
+  page = served.page;
 });
 
 const tabNames = () => page.locator('.tabs .tab-name').allTextContents();
@@ -229,6 +205,6 @@ describe('tabs', () => {
     await dialogButton("Don't save").click();
     await dialogButton('Cancel').click();
     expect(await tabNames()).toEqual(['* Untitled', '* Untitled']);
-    expect(host.exitCode).toBeNull();
+    expect(served.process.exitCode).toBeNull();
   });
 });
