@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <string_view>
 
 #include "fsops/entry.h"
 #include "fsops/file_commands.h"
@@ -252,7 +252,7 @@ bool contains_folded(std::string& content, const std::string& needle) {
       if (u >= 'A' && u <= 'Z') c = char(u + 32);
       other |= u >= 0x80;
     }
-    if (memmem(content.data(), content.size(), needle.data(), needle.size())) return true;
+    if (std::string_view(content).find(needle) != std::string_view::npos) return true;
     if (!other) return false;
   }
   return fold_case(valid_utf8(content)).find(needle) != std::string::npos;

@@ -7,9 +7,11 @@
 #include <sstream>
 #include <vector>
 
+#include "assoc/assoc_service.h"
 #include "assoc/registry.h"
 #include "lib/path_registration.h"
 #include "platform/win32/wide.h"
+#include "sandbox.h"
 
 namespace orveli {
 namespace {
@@ -146,6 +148,59 @@ TEST_F(RegistryClasses, ReadsOnlyTextValuesAndExpandableOnesAsStored) {
   RawValue number{REG_DWORD, {1, 0, 0, 0}};
   write_raw(wide_base.c_str(), nullptr, number);
   EXPECT_EQ(reg.read_default(kBase), std::nullopt) << "a number is no program identifier";
+}
+
+// The whole association service on the real registry: two test-only extensions, one with
+// an earlier handler and one without, taken and put back.
+class RegistryAssociations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = default_assoc_environment();
+    env_.variable = [this](const std::string& name) -> std::optional<std::string> {
+      if (name == "ORVELI_ASSOC_BACKUP_FILE") return box_.at("backup.json");
+      return std::nullopt;
+    };
+    TearDown();
+  }
+  void TearDown() override {
+    for (const char* key : {".zzorveli", "Orveli.zzorveli", ".zzorvelinew", "Orveli.zzorvelinew", "OrveliTest.Handler"})
+      registry().delete_tree(std::string("Software\\Classes\\") + key);
+  }
+  static ClassesRegistry& registry() { return platform_classes_registry(); }
+  static std::optional<std::string> value(const std::string& key) {
+    return registry().read_default("Software\\Classes\\" + key);
+  }
+
+  test::Sandbox box_;
+  AssocEnvironment env_;
+};
+
+TEST_F(RegistryAssociations, TakesExtensionsAndPutsTheirHandlersBack) {
+  ASSERT_EQ(registry().write_default("Software\\Classes\\.zzorveli", "OrveliTest.Handler"), std::nullopt);
+  ASSERT_EQ(registry().write_default("Software\\Classes\\OrveliTest.Handler", "Test handler"), std::nullopt);
+
+  ChangeResult taken = assoc_set(env_, {" .ZZORVELI", "zzorvelinew"});
+  EXPECT_EQ(taken.changed, (std::vector<std::string>{"zzorveli", "zzorvelinew"}));
+  EXPECT_TRUE(taken.failed.empty());
+  const std::string program = "\"" + *platform::executable_path().path + "\"";
+  EXPECT_EQ(value(".zzorveli"), std::optional<std::string>("Orveli.zzorveli"));
+  EXPECT_EQ(value("Orveli.zzorveli"), std::optional<std::string>("Orveli ZZORVELI document"));
+  EXPECT_EQ(value("Orveli.zzorveli\\DefaultIcon"), std::optional<std::string>(program + ",0"));
+  EXPECT_EQ(value("Orveli.zzorveli\\shell\\open\\command"), std::optional<std::string>(program + " \"%1\""));
+  Json status = assoc_status(env_, {"zzorveli", "zzorvelinew"});
+  EXPECT_EQ(status[0]["isOrveli"], true);
+  EXPECT_EQ(status[0]["backupProgId"], "OrveliTest.Handler");
+  EXPECT_EQ(status[0]["backupHandlerName"], "Test handler");
+  EXPECT_EQ(status[1]["hadValue"], false);
+
+  ChangeResult restored = assoc_restore_all(env_);
+  EXPECT_EQ(restored.changed, (std::vector<std::string>{"zzorveli", "zzorvelinew"}));
+  EXPECT_TRUE(restored.failed.empty());
+  EXPECT_EQ(value(".zzorveli"), std::optional<std::string>("OrveliTest.Handler"));
+  EXPECT_EQ(value(".zzorvelinew"), std::nullopt) << "no earlier handler: the default value is cleared";
+  EXPECT_EQ(value("Orveli.zzorveli"), std::nullopt) << "the editor's program identifier is removed";
+  EXPECT_EQ(value("Orveli.zzorvelinew\\shell\\open\\command"), std::nullopt);
+  EXPECT_EQ(assoc_status(env_, {"zzorveli"})[0]["backedUp"], true) << "the backup stays for the next turn";
 }
 
 }  // namespace
