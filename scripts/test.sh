@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree: host unit and functional tests, front-end type check
-# and unit tests, end-to-end tests in headless Chromium, and the desktop window's smoke
-# test under Xvfb. Run scripts/setup.sh first.
+# and unit tests, end-to-end tests in headless Chromium, the desktop window's smoke test
+# under Xvfb, and the Windows host cross-built and tested under Wine. Run scripts/setup.sh
+# first. ORVELI_TEST_WINDOWS=OFF leaves the Windows part out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,11 @@ npx vitest run --config vitest.e2e.config.ts
 
 echo "== desktop window smoke test"
 bash tests/smoke/gtk-smoke.sh build/orveli
+
+echo "== Windows host under Wine"
+if [ "${ORVELI_TEST_WINDOWS:-ON}" = OFF ]; then
+  echo "left out (ORVELI_TEST_WINDOWS=OFF)"
+else
+  # The front end in dist/ was built by setup.sh; the Windows host packs it as it is.
+  ORVELI_WIN_BUILD_UI=OFF bash scripts/windows-build-and-test.sh
+fi

@@ -1,6 +1,9 @@
 // PATH registration and the association registry against the real registry (Wine's own
 // in the Windows test run). The user's values are saved first and put back afterwards.
 #if defined(_WIN32)
+// The sandbox brings Boost.Asio, which needs winsock2.h ahead of windows.h.
+#include "sandbox.h"
+
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 #include "assoc/registry.h"
 #include "lib/path_registration.h"
 #include "platform/win32/wide.h"
-#include "sandbox.h"
 
 namespace orveli {
 namespace {
