@@ -12,6 +12,8 @@
 #include "platform/win32/wide.h"
 #include "win32_support.h"
 
+#include <shellapi.h>
+
 namespace orveli::test {
 namespace {
 
@@ -324,15 +326,28 @@ TEST(Win32Files, DiskSpaceOfAFolder) {
   EXPECT_TRUE(platform::is_absent(platform::disk_space(box.at("absent"), total, free)));
 }
 
+// How many items the recycle bin of the drive holding `path` has, or -1.
+int64_t recycle_bin_items(const std::string& path) {
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof(info);
+  std::wstring root = win32::widen(path.substr(0, 3));
+  if (FAILED(SHQueryRecycleBinW(root.c_str(), &info))) return -1;
+  return info.i64NumItems;
+}
+
 TEST(Win32Trash, MovesAnItemToTheRecycleBin) {
   TempFolder box;
   box.put("bin me.txt", "x");
   CreateDirectoryW(win32::widen(box.at("folder")).c_str(), nullptr);
   box.put("folder\\inner.txt", "y");
+  const int64_t before = recycle_bin_items(box.path());
+  ASSERT_GE(before, 0);
   EXPECT_EQ(platform::move_to_trash(box.at("bin me.txt")), std::nullopt);
   EXPECT_FALSE(exists(box.at("bin me.txt")));
+  EXPECT_EQ(recycle_bin_items(box.path()), before + 1) << "in the recycle bin, not deleted for good";
   EXPECT_EQ(platform::move_to_trash(box.at("folder")), std::nullopt);
   EXPECT_FALSE(exists(box.at("folder")));
+  EXPECT_EQ(recycle_bin_items(box.path()), before + 2) << "a folder is one item";
   EXPECT_NE(platform::move_to_trash(box.at("never there.txt")), std::nullopt);
 }
 
