@@ -3,6 +3,7 @@
 
 import { readSetting, writeSetting } from '../core/settings';
 import { skinCatalogue } from './skin-catalogue';
+import { derivedTextColours } from './readable-text';
 import { checkStoredSkin, parseSkinFile } from './skin-import';
 import { baseSkinVars, type Skin } from './skin-types';
 
@@ -63,6 +64,11 @@ export function applySkin(skin: Skin, doc: Document = document): void {
 
   const props = skinProperties(skin);
   for (const [name, value] of props) root.style.setProperty(name, value);
+  // Readable text on the filled colours; a skin that names its own keeps it.
+  const plainNames = Object.fromEntries([...props].map(([name, value]) => [name.slice(2), value]));
+  for (const [name, value] of Object.entries(derivedTextColours(plainNames))) {
+    if (!props.has(`--${name}`)) root.style.setProperty(`--${name}`, value);
+  }
   root.style.colorScheme = skin.dark ? 'dark' : 'light';
   root.setAttribute('data-skin', skin.id);
   root.setAttribute('data-dark', skin.dark ? '1' : '0');

@@ -11,13 +11,15 @@ export type RunCommand = (id: string) => void;
 /**
  * A top-bar button: type button, out of the Tab order, its mouse press suppressed so the
  * caret stays in the editor; the tooltip is the translated text plus the chord in brackets.
+ * A button that shows text is named by that text (what a speech user says to press it), the
+ * tooltip describing it; a picture-only button is named by its tooltip.
  */
 export function topBarButton(cls: string, label: string, tip: string, chord: string, command: string, run: RunCommand): HTMLButtonElement {
   const title = chord ? `${translate(tip)} (${chord})` : translate(tip);
   return makeElement('button', {
     cls,
     text: label,
-    attrs: { type: 'button', tabindex: -1, title, 'aria-label': title },
+    attrs: label ? { type: 'button', tabindex: -1, title } : { type: 'button', tabindex: -1, title, 'aria-label': title },
     on: {
       mousedown: (event) => event.preventDefault(),
       click: () => run(command),

@@ -85,6 +85,7 @@ export const uiSourceTexts: readonly string[] = [
   'Open menu',
   'Command palette',
   'Untitled',
+  'Editor',
   'Ln {line}, Col {col}',
   '{n} lines · {len} chars',
   'large file',

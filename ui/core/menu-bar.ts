@@ -56,6 +56,7 @@ export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => voi
       makeElement('span', {
         cls: 'mb',
         text: translate(name),
+        attrs: { role: 'menuitem', 'aria-haspopup': 'menu' },
         on: {
           mousedown: (event) => {
             event.preventDefault();
@@ -90,7 +91,7 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   let current = Math.max(0, Math.min(start, menus.length - 1));
   let item = 0;
 
-  const nameBar = makeElement('div', { cls: 'menu-bar' });
+  const nameBar = makeElement('div', { cls: 'menu-bar', attrs: { role: 'menubar' } });
   const drop = makeElement('div', { cls: 'menu-drop', attrs: { role: 'menu' } });
   const overlay = makeElement('div', { cls: 'menu-overlay', attrs: { tabindex: '-1' } }, nameBar, drop);
 
@@ -119,6 +120,7 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
         makeElement('span', {
           cls: index === current ? 'menu-name on' : 'menu-name',
           text: menu.name,
+          attrs: { role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': index === current },
           on: {
             mousedown: (event) => {
               // The names are rebuilt at once; the overlay must not take the press for one outside.
@@ -131,6 +133,7 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
         }),
       ),
     );
+    drop.setAttribute('aria-label', menus[current]!.name);
     drop.replaceChildren(
       ...items().map((entry, index) =>
         makeElement(

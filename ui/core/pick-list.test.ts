@@ -78,6 +78,23 @@ describe('picker rows', () => {
     expect(document.activeElement).toBe(picker.querySelector('.pick-in'));
   });
 
+  it('names the list by the title and points the filter field at the highlighted row', () => {
+    void open();
+    const field = document.querySelector('.pick-in')!;
+    const list = document.querySelector('.pick-list')!;
+    expect(list.getAttribute('aria-label')).toBe('Pick');
+    expect(field.getAttribute('role')).toBe('combobox');
+    expect(field.getAttribute('aria-controls')).toBe(list.id);
+    const current = () => document.getElementById(field.getAttribute('aria-activedescendant') ?? '')?.textContent;
+    expect(current()).toBe('Apple');
+    press('ArrowDown');
+    expect(current()).toBe('Banana');
+    typeFilter('zzz');
+    expect(field.hasAttribute('aria-activedescendant')).toBe(false);
+    typeFilter('date');
+    expect(current()).toBe('Date');
+  });
+
   it('starts on the start row, clamped to the last row', () => {
     void open({ start: 2 });
     expect(highlighted()).toBe('Cherry');
@@ -166,10 +183,12 @@ describe('picker keys', () => {
     expect(seen).toEqual(['Delete', 'F2', 'x', 'F4']);
   });
 
-  it('with noFilter gives the dialog the focus and the keys still work', async () => {
+  it('with noFilter gives the list the focus and the keys still work', async () => {
     const result = open({ noFilter: true });
     expect(document.querySelector('.pick-in')).toBeNull();
-    expect(document.activeElement).toBe(document.querySelector('.dialog'));
+    const list = document.querySelector('.dialog .pick-list');
+    expect(document.activeElement).toBe(list);
+    expect(list!.getAttribute('aria-activedescendant')).toBe(list!.querySelector('.pick-row.on')!.id);
     press('ArrowUp');
     press('Enter');
     await expect(result).resolves.toBe('elderberry');

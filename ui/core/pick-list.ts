@@ -69,6 +69,9 @@ function revealRow(list: HTMLElement, row: HTMLElement): void {
 // The stay-open OK button's value: stands for "whatever row is highlighted when it ends".
 const HIGHLIGHTED = Symbol('highlighted row');
 
+// Numbers the pickers, so that the ids of their rows are unique even when two are open.
+let pickerCount = 0;
+
 /**
  * Shows `items` in a filterable list titled `title` and completes with the chosen item's
  * value, or null when the picker ends without a choice (after calling `onCancel`).
@@ -78,7 +81,10 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
   let visible: PickItem<T>[] = [...items];
   let highlight = Math.max(0, Math.min(options.start ?? 0, visible.length - 1));
   let chosen: { value: T } | null = null;
+  const listId = `pick-list-${++pickerCount}`;
 
+  // The filter field drives the list as a combo box: assistive technology follows the
+  // highlighted row through `aria-activedescendant` while the focus stays in the field.
   const filterField = options.noFilter
     ? null
     : makeElement('input', {
@@ -88,6 +94,11 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
           placeholder: options.placeholder ?? translate('Type to filter...'),
           spellcheck: 'false',
           autocomplete: 'off',
+          role: 'combobox',
+          'aria-label': title,
+          'aria-controls': listId,
+          'aria-expanded': 'true',
+          'aria-autocomplete': 'list',
         },
         on: {
           input: () => {
@@ -98,7 +109,9 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
       });
   const list = makeElement('div', {
     cls: 'pick-list',
-    attrs: { role: 'listbox' },
+    // Focusable by script only (not by Tab), so that the list can be scrolled by keys like
+    // any scrolling region; the picker's keys work the same there.
+    attrs: { id: listId, role: 'listbox', 'aria-label': title, tabindex: '-1' },
     on: {
       // Clicking a row must not take the focus from the filter field.
       mousedown: (event) => event.preventDefault(),
@@ -146,7 +159,7 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
         'div',
         {
           cls: index === highlight ? 'pick-row on' : 'pick-row',
-          attrs: { role: 'option', 'aria-selected': index === highlight, 'data-index': index },
+          attrs: { id: `${listId}-${index}`, role: 'option', 'aria-selected': index === highlight, 'data-index': index },
         },
         item.icon ? makeElement('span', { cls: 'pick-icon', html: item.icon }) : null,
         makeElement('span', { cls: 'pick-label', text: item.label }),
@@ -157,6 +170,10 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
     else list.replaceChildren(...rows);
     const current = rows[highlight];
     if (current) revealRow(list, current);
+    for (const owner of [filterField, list]) {
+      if (current) owner?.setAttribute('aria-activedescendant', current.id);
+      else owner?.removeAttribute('aria-activedescendant');
+    }
     const item = visible[highlight];
     if (item) options.onHighlight?.(item);
   }
@@ -224,8 +241,9 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
         ]
       : [],
     keys: pickerKeys,
-    // Without a filter field the dialog itself holds the focus, so the list keys still work.
-    focus: (dialogElement) => filterField ?? dialogElement,
+    // Without a filter field the list itself holds the focus (inside the dialog, so the list
+    // keys still work), and assistive technology follows its highlighted row.
+    focus: () => filterField ?? list,
   });
   render();
 

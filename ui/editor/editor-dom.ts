@@ -1,6 +1,8 @@
 // The widget's element tree. The class names are an interface: the style sheet and skins target
 // them.
 
+import { translate } from '../core/i18n';
+
 /** The elements of one editor widget. */
 export interface EditorElements {
   /** Root `div.ed` with role "presentation": the gutter, then the body. */
@@ -17,7 +19,7 @@ export interface EditorElements {
   curLine: HTMLDivElement;
   /** `div.ed-overlays`: parent of every mark. */
   overlays: HTMLDivElement;
-  /** `textarea.ed-ta`: the text control, with spelling and auto-correction off. */
+  /** `textarea.ed-ta`: the text control, named "Editor", with spelling and auto-correction off. */
   ta: HTMLTextAreaElement;
 }
 
@@ -45,7 +47,7 @@ export function buildEditorElements(doc: Document): EditorElements {
   const overlays = div('ed-overlays');
   const ta = doc.createElement('textarea');
   ta.className = 'ed-ta';
-  for (const [name, value] of [['spellcheck', 'false'], ['autocapitalize', 'off'], ['autocorrect', 'off'], ['wrap', 'off']]) {
+  for (const [name, value] of [['spellcheck', 'false'], ['autocapitalize', 'off'], ['autocorrect', 'off'], ['wrap', 'off'], ['aria-label', translate('Editor')]]) {
     ta.setAttribute(name, value);
   }
   const body = div('ed-body');

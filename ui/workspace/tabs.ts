@@ -1,5 +1,9 @@
 // The tab row: one tab per document in order, the active one marked, "* " before the name of
 // a document with unsaved changes, and a close cross on each.
+//
+// The row is a tab list whose children are the tabs alone: a tab may hold no control of its
+// own, so each close cross is kept out of the accessibility tree (mouse only; the keyboard
+// closes the active tab with the Close tab command).
 
 import { makeElement } from '../core/dom';
 import { translate } from '../core/i18n';
@@ -18,7 +22,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
       const closeButton = makeElement('button', {
         cls: 'tab-x',
         text: '×',
-        attrs: { type: 'button', tabindex: '-1', 'aria-label': translate('Close'), title: translate('Close') },
+        attrs: { type: 'button', tabindex: '-1', 'aria-label': translate('Close'), 'aria-hidden': 'true', title: translate('Close') },
         on: {
           // The press must not activate the tab it is about to close.
           mousedown: (event) => event.stopPropagation(),
@@ -29,7 +33,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
         'div',
         {
           cls: doc === active ? 'tab on' : 'tab',
-          attrs: { title: doc.name },
+          attrs: { role: 'tab', 'aria-selected': doc === active, title: doc.name },
           on: {
             mousedown: (event) => {
               if (event.button !== 0) return;

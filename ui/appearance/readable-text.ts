@@ -1,0 +1,42 @@
+// Text drawn on a skin's filled colours (the accent of primary buttons and the open menu name,
+// the danger colour of a destructive button) must stay readable whatever colours a skin
+// gives. A skin's own text colour for the fill is kept when it is readable; otherwise the
+// skin's own background or text colour, or failing those black or white, takes its place.
+
+import { contrastRatio, parseColour } from './colour';
+
+/** The contrast that body text needs (WCAG 2, level AA). */
+export const READABLE_CONTRAST = 4.5;
+
+/**
+ * Of `candidates` (CSS colour texts, in order of preference; unreadable ones are skipped),
+ * the first whose contrast on `fill` reaches 4.5:1; failing that, the one with the most
+ * contrast, black and white included. Null when `fill` is not a plain colour (a gradient,
+ * a variable) and nothing can be said.
+ */
+export function readableTextOn(fill: string | undefined, candidates: readonly (string | undefined)[]): string | null {
+  const ground = fill === undefined ? null : parseColour(fill);
+  if (!ground || ground.a < 1) return null;
+  const measured = [...candidates, '#ffffff', '#000000']
+    .map((text) => ({ text, colour: text === undefined ? null : parseColour(text) }))
+    .filter((entry): entry is { text: string; colour: NonNullable<typeof entry.colour> } => entry.colour !== null && entry.colour.a === 1)
+    .map((entry) => ({ text: entry.text, ratio: contrastRatio(entry.colour, ground) }));
+  const readable = measured.slice(0, -2).find((entry) => entry.ratio >= READABLE_CONTRAST);
+  if (readable) return readable.text;
+  return measured.reduce((best, entry) => (entry.ratio > best.ratio ? entry : best)).text;
+}
+
+/**
+ * The derived text colours of a skin's merged variables (names without "--"): `on-accent`
+ * for text on the accent, preferring the skin's `accent-fg`; `on-danger` for text on the
+ * danger colour, preferring white. A colour that cannot be derived is left out, and the
+ * style sheet falls back to the skin's own.
+ */
+export function derivedTextColours(vars: Readonly<Record<string, string>>): Record<string, string> {
+  const derived: Record<string, string> = {};
+  const onAccent = readableTextOn(vars.accent, [vars['accent-fg'], vars.bg, vars.fg]);
+  if (onAccent) derived['on-accent'] = onAccent;
+  const onDanger = readableTextOn(vars.danger, ['#ffffff', vars.bg, vars.fg]);
+  if (onDanger) derived['on-danger'] = onDanger;
+  return derived;
+}
