@@ -38,7 +38,8 @@ async function loadDialogs(): Promise<void> {
 
 /** Runs `open` (source of a call on `testDialogs`) in the page; its result lands in `window.answer`. */
 async function openInPage(open: string): Promise<void> {
-  await page.evaluate(`window.answer = 'pending'; Promise.resolve(${open}).then((value) => { window.answer = value; });`);
+  // The evaluation must not wait for the dialog to end.
+  await page.evaluate(`window.answer = 'pending'; void Promise.resolve(${open}).then((value) => { window.answer = value; });`);
   await page.waitForSelector('.overlay');
 }
 const answer = () => page.evaluate(() => (window as unknown as { answer: unknown }).answer);
@@ -198,27 +199,24 @@ describe('the interface language', () => {
     expect(await page.evaluate(() => [document.documentElement.lang, document.documentElement.classList.contains('rtl-text')])).toEqual(['ar', true]);
     expect(await page.textContent('.lang-btn')).toBe('العربية');
 
-    // Where a text or a box sits inside its container: its left and right gaps in pixels.
-    const gaps = (selector: string, inner: string) =>
+    // Where the text of an element (or, with `box`, the element itself) sits inside a
+    // container: its left and right gaps in pixels.
+    const gaps = (selector: string, inner: string, box = false) =>
       page.evaluate(
-        ([outerSelector, innerSelector]) => {
-          const outer = document.querySelector(outerSelector)!.getBoundingClientRect();
-          const target = document.querySelector(innerSelector)!;
-          let box: DOMRect;
-          if (target.firstChild instanceof Text) {
-            const range = document.createRange();
-            range.selectNodeContents(target);
-            box = range.getBoundingClientRect();
-          } else {
-            box = target.getBoundingClientRect();
-          }
-          return { left: box.left - outer.left, right: outer.right - box.right };
+        ([outerSelector, innerSelector, wholeBox]) => {
+          const outer = document.querySelector(outerSelector as string)!.getBoundingClientRect();
+          const target = document.querySelector(innerSelector as string)!;
+          const range = document.createRange();
+          range.selectNodeContents(target);
+          const placed = wholeBox ? target.getBoundingClientRect() : range.getBoundingClientRect();
+          return { left: placed.left - outer.left, right: outer.right - placed.right };
         },
-        [selector, inner],
+        [selector, inner, box] as const,
       );
     const direction = (selector: string) => page.evaluate((s) => getComputedStyle(document.querySelector(s)!).direction, selector);
 
     await askToCloseChanged();
+    await page.screenshot({ path: `${SHOTS}/arabic-message.png` });
     expect(await page.textContent('.overlay .dlg-title')).toBe('تغييرات غير محفوظة');
     expect(await direction('.overlay .msg')).toBe('rtl');
     expect(await direction('.overlay .dlg-title')).toBe('rtl');
@@ -229,9 +227,10 @@ describe('the interface language', () => {
     expect(question.left).toBeGreaterThan(40);
     const titleText = await gaps('.overlay .dlg-title', '.overlay .dlg-title');
     expect(titleText.left).toBeGreaterThan(titleText.right);
-    const lastButton = await gaps('.overlay .dialog', '.overlay .dlg-btns .btn:last-child');
+    // The buttons keep their order and their place at the right end of the row.
+    expect(await page.locator('.overlay .dlg-btns .btn').allTextContents()).toEqual(['حفظ', 'عدم الحفظ', 'إلغاء']);
+    const lastButton = await gaps('.overlay .dialog', '.overlay .dlg-btns .btn:last-child', true);
     expect(lastButton.right).toBeLessThan(20);
-    await page.screenshot({ path: `${SHOTS}/arabic-message.png` });
     await page.keyboard.press('Escape');
 
     await page.keyboard.press('Control+G');

@@ -120,11 +120,12 @@ export function showDialog<T>(title: string, body: Node | string, options: Dialo
   );
   const buttonRow = buttonElements.length > 0 ? makeElement('div', { cls: 'dlg-btns' }, ...buttonElements) : null;
 
+  const bodyElement = makeElement('div', { cls: 'dlg-body' }, body);
   const dialog = makeElement(
     'div',
     { cls: options.cls ? `dialog ${options.cls}` : 'dialog ', attrs: { role: 'dialog', 'aria-modal': 'true', 'aria-label': title } },
     titleBar,
-    makeElement('div', { cls: 'dlg-body' }, body),
+    bodyElement,
     buttonRow,
   );
   const overlay = makeElement('div', { cls: 'overlay' }, dialog);
@@ -207,6 +208,8 @@ export function showDialog<T>(title: string, body: Node | string, options: Dialo
     dialog;
   focusInside(dialog, first);
   if (isSingleLineField(document.activeElement)) document.activeElement.select();
+  // A body taller than its room scrolls, and keys scroll only what can hold the focus.
+  if (bodyElement.scrollHeight > bodyElement.clientHeight) bodyElement.tabIndex = 0;
 
   return Object.assign(result, { close: finish, element: dialog });
 }

@@ -115,12 +115,13 @@ describe('picker rows', () => {
     const result = open();
     typeFilter('kiwi');
     expect(rows()).toHaveLength(0);
-    expect(document.querySelector('.pick-list .muted.pick-empty')!.textContent).toBe('Nothing matches.');
+    expect(document.querySelector('.picker > .pick-list + .muted.pick-empty')!.textContent).toBe('Nothing matches.');
     press('Enter');
     press('ArrowDown');
     expect(await settled(result)).toBe('pending');
     typeFilter('an');
     expect(highlighted()).toBe('Banana');
+    expect(document.querySelector('.pick-empty')).toBeNull();
     press('Enter');
     await expect(result).resolves.toBe('banana');
   });

@@ -109,9 +109,9 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
       });
   const list = makeElement('div', {
     cls: 'pick-list',
-    // Focusable by script only (not by Tab), so that the list can be scrolled by keys like
-    // any scrolling region; the picker's keys work the same there.
-    attrs: { id: listId, role: 'listbox', 'aria-label': title, tabindex: '-1' },
+    // In the Tab order like any scrolling region, so that keys reach it; the picker's keys
+    // work the same there as in the filter field.
+    attrs: { id: listId, role: 'listbox', 'aria-label': title, tabindex: '0' },
     on: {
       // Clicking a row must not take the focus from the filter field.
       mousedown: (event) => event.preventDefault(),
@@ -128,6 +128,7 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
       },
     },
   });
+  const emptyNote = makeElement('div', { cls: 'muted pick-empty', text: translate('Nothing matches.'), attrs: { role: 'status' } });
   const body = makeElement(
     'div',
     { cls: 'picker' },
@@ -166,8 +167,10 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
         item.hint ? makeElement('span', { cls: 'pick-hint', text: item.hint }) : null,
       ),
     );
-    if (rows.length === 0) list.replaceChildren(makeElement('div', { cls: 'muted pick-empty', text: translate('Nothing matches.') }));
-    else list.replaceChildren(...rows);
+    list.replaceChildren(...rows);
+    // The note stands under the empty list rather than in it: a list box holds options only.
+    if (rows.length === 0) list.after(emptyNote);
+    else emptyNote.remove();
     const current = rows[highlight];
     if (current) revealRow(list, current);
     for (const owner of [filterField, list]) {

@@ -1,8 +1,9 @@
 // The tab row: one tab per document in order, the active one marked, "* " before the name of
 // a document with unsaved changes, and a close cross on each.
 //
-// The row is a tab list whose children are the tabs alone: a tab may hold no control of its
-// own, so each close cross is kept out of the accessibility tree (mouse only; the keyboard
+// The row is a tab list that may own tabs alone, and a tab may hold no control: so the
+// name in each tab element is what assistive technology sees as the tab, and the close
+// cross beside it is kept out of the accessibility tree (it is for the mouse; the keyboard
 // closes the active tab with the Close tab command).
 
 import { makeElement } from '../core/dom';
@@ -33,7 +34,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
         'div',
         {
           cls: doc === active ? 'tab on' : 'tab',
-          attrs: { role: 'tab', 'aria-selected': doc === active, title: doc.name },
+          attrs: { title: doc.name },
           on: {
             mousedown: (event) => {
               if (event.button !== 0) return;
@@ -43,7 +44,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
             },
           },
         },
-        makeElement('span', { cls: 'tab-name', text: tabLabel(doc) }),
+        makeElement('span', { cls: 'tab-name', text: tabLabel(doc), attrs: { role: 'tab', 'aria-selected': doc === active } }),
         closeButton,
       );
     }),
