@@ -5,12 +5,15 @@
 #   - the page paints (the window is more than its background colour);
 #   - closing the program writes the window state, and a restart restores it;
 #   - a damaged state file or a position off every monitor falls back to defaults;
+#   - the window's name follows the active document (a second document opened, the tabs
+#     switched, a key typed through the X server marking the text changed);
 #   - local storage (the settings) survives a restart;
 #   - the page cannot navigate away or open a window;
 #   - without a display the program stops with "error while running Orveli".
 #
 # Usage: tests/smoke/gtk-smoke.sh path/to/orveli
-# ORVELI_SMOKE_SHOT=file.png keeps a screenshot of the first start.
+# ORVELI_SMOKE_SHOT=file.png keeps a screenshot of the first start;
+# ORVELI_SMOKE_TITLE_SHOT=file.png one of the window showing the second document.
 set -uo pipefail
 
 BINARY=${1:-}
@@ -211,6 +214,89 @@ size below the minimum|{"main": {"width": 100, "height": 50}}|minimum
 CASES
 json_field "$STATE_FILE" "d['main']['width']" >/dev/null 2>&1 && pass "a damaged file is replaced by a good one on exit" ||
   fail "the state file is not valid after the last run"
+
+echo "gtk-smoke: the window's name follows the active document"
+# The page script opens notes.txt through Ctrl+O and the file browser, goes back to the
+# first tab, and waits for a key typed through the X server; meanwhile the window's name
+# is read from the X server, and each name it takes is recorded.
+printf 'A second document.\n' >"$WORK/drive/notes.txt"
+printf '%s\n' "
+  const until = async (test, what) => {
+    for (const end = Date.now() + 20000; !test(); await new Promise((done) => setTimeout(done, 50)))
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+  };
+  const hold = () => new Promise((done) => setTimeout(done, 1500));
+  const press = (target, key, init = {}) =>
+    target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init }));
+  await until(() => document.body.dataset.ready === 'true', 'the page');
+  const titles = [document.title];
+  await hold();
+  press(document.activeElement, 'o', { ctrlKey: true });
+  await until(() => document.querySelector('.fb-path'), 'the file browser');
+  const pathBar = document.querySelector('.fb-path');
+  pathBar.focus();
+  pathBar.value = '$WORK/drive/notes.txt';
+  press(pathBar, 'Enter');
+  const row = () => [...document.querySelectorAll('.fb-row')].find((entry) => entry.querySelector('.fb-nm')?.textContent === 'notes.txt');
+  await until(row, 'the listing');
+  row().click();
+  document.querySelector('.fb-dlg .btn.primary').click();
+  await until(() => document.title === 'notes.txt - Orveli', 'the second document');
+  titles.push(document.title);
+  await hold();
+  document.querySelector('.tabs .tab').dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+  await until(() => document.title === 'Untitled - Orveli', 'the first tab');
+  titles.push(document.title);
+  document.querySelector('.editor-host .ed-ta').focus();
+  await until(() => document.title === '* Untitled - Orveli', 'a typed key');
+  titles.push(document.title);
+  await hold();
+  return titles;" >"$WORK/titles.js"
+: >"$LOG"
+ORVELI_PAGE_SCRIPT=$WORK/titles.js "$BINARY" >"$WORK/titles.out" 2>"$LOG" &
+APP_PID=$!
+WINDOW=""
+names=()
+last=""
+typed=""
+TITLE_SHOT=${ORVELI_SMOKE_TITLE_SHOT:-$WORK/title-shot.png}
+for _ in $(seq 1 400); do
+  kill -0 "$APP_PID" 2>/dev/null || break
+  [[ -z "$WINDOW" ]] && WINDOW=$(main_window)
+  if [[ -n "$WINDOW" ]]; then
+    name=$(xdotool getwindowname "$WINDOW" 2>/dev/null) || name=""
+    if [[ -n "$name" && "$name" != "$last" ]]; then
+      names+=("$name")
+      last=$name
+      if [[ "$name" == "notes.txt - Orveli" ]]; then
+        sleep 0.5
+        read -r X Y W H <<<"$(geometry_of "$WINDOW")"
+        import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$TITLE_SHOT" 2>/dev/null
+      fi
+    fi
+    # Back on the first tab: a key through the X server, as a user types it.
+    if [[ -z "$typed" && "$name" == "Untitled - Orveli" && " ${names[*]} " == *"notes.txt - Orveli"* ]]; then
+      sleep 0.3
+      xdotool windowfocus --sync "$WINDOW" key --clearmodifiers x 2>/dev/null
+      typed=1
+    fi
+  fi
+  sleep 0.1
+done
+wait "$APP_PID"
+status=$?
+APP_PID=""
+seen=$(printf '%s|' "${names[@]}")
+# Before the page sets it, the window carries the bare product name.
+seen=${seen#Orveli|}
+if [[ "$seen" == "Untitled - Orveli|notes.txt - Orveli|Untitled - Orveli|* Untitled - Orveli|" ]]; then
+  pass "the window's name went Untitled, notes.txt, back to Untitled, then * Untitled after a typed key"
+else
+  fail "the window's names were \"$seen\" (page script status $status: $(cat "$WORK/titles.out") $(grep -v '^command' "$LOG"))"
+fi
+[[ "$(cat "$WORK/titles.out")" == '["Untitled - Orveli","notes.txt - Orveli","Untitled - Orveli","* Untitled - Orveli"]' ]] &&
+  pass "the page's title went the same way" || fail "the page script gave: $(cat "$WORK/titles.out")"
+[[ -s "$TITLE_SHOT" ]] && pass "screenshot of the second document kept" || fail "no screenshot of the second document"
 
 echo "gtk-smoke: settings survive a restart; the page stays at home"
 first=$(run_page_script "
