@@ -99,6 +99,19 @@ describe('axe-core on dialogs', () => {
     await expectClean();
   });
 
+  it('finds nothing serious in the skin picker (previewing, with a close cross) and the keymap editor', async () => {
+    await page.keyboard.press('F10');
+    await page.waitForSelector('.overlay .pick-row');
+    await page.keyboard.press('ArrowDown');
+    await expectClean();
+    await page.keyboard.press('Escape');
+    await openPalette();
+    await page.keyboard.type('keyboard shortcuts');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.overlay .keymap-ta');
+    await expectClean();
+  });
+
   it('finds nothing serious in a question with access keys (closing a changed tab)', async () => {
     await page.click('.ed-ta');
     await page.keyboard.type('x');

@@ -28,7 +28,12 @@ type KeymapAnswer = 'save' | 'reset';
  * dismissing changes nothing.
  */
 export async function editKeymap(host: KeymapEditorHost): Promise<void> {
-  const area = makeElement('textarea', { cls: 'ed-ta keymap-ta', attrs: { spellcheck: 'false', rows: '20' } });
+  const title = translate('Edit keyboard shortcuts');
+  // Named by the dialog's title and described by the line above it.
+  const area = makeElement('textarea', {
+    cls: 'ed-ta keymap-ta',
+    attrs: { spellcheck: 'false', rows: '20', 'aria-label': title, 'aria-describedby': 'keymap-help' },
+  });
   area.value = JSON.stringify(host.keymap.all(), null, 2);
   const body = makeElement(
     'div',
@@ -36,10 +41,11 @@ export async function editKeymap(host: KeymapEditorHost): Promise<void> {
     makeElement('div', {
       cls: 'muted',
       text: translate('Each command id maps to a list of key combos, e.g. "file.save": ["Ctrl+S"]. Remove a command to restore its default.'),
+      attrs: { id: 'keymap-help' },
     }),
     area,
   );
-  const dialog = showDialog<KeymapAnswer>(translate('Edit keyboard shortcuts'), body, {
+  const dialog = showDialog<KeymapAnswer>(title, body, {
     cls: 'wide',
     focus: () => area,
     buttons: [
