@@ -62,6 +62,13 @@ describe('axe-core on the main window', () => {
     await expectClean();
   });
 
+  it('finds nothing serious in the bright house skin, zoomed in', async () => {
+    await page.keyboard.press('Control+Shift+B');
+    await page.keyboard.press('Control+=');
+    await page.waitForSelector('.tb-zoom.zoomed');
+    await expectClean();
+  });
+
   it('finds nothing serious with the menu open', async () => {
     await page.keyboard.press('F9');
     await page.waitForSelector('.menu-overlay');

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { contrastRatio, parseColour } from './colour';
-import { derivedTextColours, readableTextOn } from './readable-text';
+import { derivedTextColours, readableTextOn, readableTint } from './readable-text';
 import { skinCatalogue } from './skin-catalogue';
 import { applySkin, skinProperties } from './skins';
 
@@ -22,6 +22,24 @@ describe('readableTextOn', () => {
     ['nothing', undefined],
   ])('says nothing on %s', (_, fill) => {
     expect(readableTextOn(fill, ['#ffffff'])).toBeNull();
+  });
+});
+
+describe('readableTint', () => {
+  it('keeps a colour that reads on the ground', () => {
+    expect(readableTint('#1E9BFF', '#08142F', '#EAF4FF')).toBe('#1E9BFF');
+  });
+
+  it('mixes in the text colour just far enough, keeping the hue (the bright house skin\'s accent on white)', () => {
+    const tint = readableTint('#1E9BFF', '#FFFFFF', '#081733')!;
+    const colour = parseColour(tint)!;
+    expect(contrastRatio(colour, parseColour('#FFFFFF')!)).toBeGreaterThanOrEqual(4.5);
+    expect(contrastRatio(colour, parseColour('#FFFFFF')!)).toBeLessThan(6);
+    expect(colour.b).toBeGreaterThan(colour.r + 80);
+  });
+
+  it('says nothing when a colour is not plain', () => {
+    expect(readableTint('#1E9BFF', 'linear-gradient(#fff, #eee)', '#081733')).toBeNull();
   });
 });
 
