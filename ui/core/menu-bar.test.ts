@@ -44,11 +44,17 @@ describe('the menu overlay', () => {
   it('opens at the start menu with its first item, focused, hiding the top-bar names', () => {
     void showMenu(menus, menuBarEl, 1);
     expect(isMenuOpen()).toBe(true);
-    expect(document.activeElement).toBe(overlay());
+    const drop = overlay().querySelector('.menu-drop')!;
+    expect(document.activeElement).toBe(drop);
+    const current = () => document.getElementById(drop.getAttribute('aria-activedescendant')!)?.querySelector('.mi-title')?.textContent;
     expect(menuBarEl.style.visibility).toBe('hidden');
     expect(currentName()).toBe('Edit');
     expect(currentItem()).toBe('Undo');
-    expect(overlay().querySelector('.menu-drop')!.getAttribute('role')).toBe('menu');
+    expect(drop.getAttribute('role')).toBe('menu');
+    // Assistive technology follows the current item.
+    expect(current()).toBe('Undo');
+    drop.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true, cancelable: true }));
+    expect(current()).toBe('Redo');
   });
 
   it('clamps a start index past the last menu to the last menu', () => {

@@ -2,7 +2,7 @@
 // them, driven by the keyboard (arrows, Tab, Home/End, Enter, Escape/F9/F10) or the mouse.
 //
 // Overlay life:
-//   showMenu ──> flag set, top-bar names hidden ──> overlay added, rendered, focused
+//   showMenu ──> flag set, top-bar names hidden ──> overlay added, rendered, drop-down focused
 //     arrows/Tab/Home/End/hover ──> current menu or item changes ──> render again
 //     Enter / press on an item ──────────────┐
 //     Escape/F9/F10 / press outside ──> close(nothing)
@@ -79,6 +79,9 @@ export function isMenuOpen(): boolean {
 const DROP_MIN_LEFT = 8;
 const DROP_GAP = 6;
 
+// One menu is open at a time, so the ids of its items need no further mark.
+const itemId = (index: number): string => `menu-item-${index}`;
+
 /**
  * Shows the menu overlay over `menuBarEl` with menu `start` current (at most the last) and
  * answers the chosen item, or null when the overlay closes without a choice. One at a time:
@@ -92,7 +95,9 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   let item = 0;
 
   const nameBar = makeElement('div', { cls: 'menu-bar', attrs: { role: 'menubar' } });
-  const drop = makeElement('div', { cls: 'menu-drop', attrs: { role: 'menu' } });
+  // The drop-down holds the focus inside the overlay: keys reach the overlay's handler from
+  // it, and assistive technology follows its current item through aria-activedescendant.
+  const drop = makeElement('div', { cls: 'menu-drop', attrs: { role: 'menu', tabindex: '-1' } });
   const overlay = makeElement('div', { cls: 'menu-overlay', attrs: { tabindex: '-1' } }, nameBar, drop);
 
   let answer!: (value: MenuItem | null) => void;
@@ -140,7 +145,7 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
           'div',
           {
             cls: index === item ? 'menu-item on' : 'menu-item',
-            attrs: { role: 'menuitem' },
+            attrs: { id: itemId(index), role: 'menuitem' },
             on: {
               mousedown: (event) => {
                 event.preventDefault();
@@ -154,13 +159,20 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
         ),
       ),
     );
+    markCurrent();
     place();
+  }
+
+  function markCurrent(): void {
+    if (items().length > 0) drop.setAttribute('aria-activedescendant', itemId(item));
+    else drop.removeAttribute('aria-activedescendant');
   }
 
   // Hovering moves only the highlight; the rows are not rebuilt under the mouse.
   function highlight(index: number): void {
     item = index;
     drop.querySelectorAll('.menu-item').forEach((row, i) => row.classList.toggle('on', i === index));
+    markCurrent();
   }
 
   function place(): void {
@@ -232,6 +244,6 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
 
   document.body.append(overlay);
   render();
-  overlay.focus();
+  drop.focus();
   return result;
 }
