@@ -122,6 +122,8 @@ window.addEventListener(
     area.textContent = '';
     mounted = kind === 'orveli' ? mountOrveli(text, language) : kind === 'textarea' ? mountTextarea(text) : mountCodeMirror(text);
     mounted.caretAt(caret);
+    const hide = new URLSearchParams(location.search).get('hide');
+    if (hide) for (const el of document.querySelectorAll<HTMLElement>(hide)) el.style.display = 'none';
     latencies = [];
     return mounted.text().length;
   },

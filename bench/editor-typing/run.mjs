@@ -30,7 +30,7 @@ const report = [];
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 760 } });
   page.on('pageerror', (e) => console.log('page error:', e.message));
-  await page.goto(server.address);
+  await page.goto(server.address + (process.env.HIDE ? `?hide=${encodeURIComponent(process.env.HIDE)}` : ''));
   const bench = (fn, arg) => page.evaluate(fn, arg);
 
   // Types `count` keys of the snippet (from `from` on), waiting for each key's frame.

@@ -21,7 +21,8 @@ export async function servePage() {
     logLevel: 'warning',
   });
   const server = createServer((req, res) => {
-    const name = req.url === '/' ? 'index.html' : req.url.slice(1).split('?')[0];
+    const path = req.url.split('?')[0];
+    const name = path === '/' ? 'index.html' : path.slice(1);
     try {
       const body = readFileSync(name === 'index.html' ? join(here, name) : join(out, name));
       res.writeHead(200, { 'content-type': types[extname(name)] ?? 'application/octet-stream' });

@@ -133,6 +133,8 @@ export class Editor {
   // Set while the widget itself drives the text control, whose input event must then be quiet.
   private quietInput = false;
   private inputEvents = 0;
+  // The current-line bar and the bracket mark wait for the coming frame.
+  private placementDue = false;
   private resizeObserver: ResizeObserver | null = null;
 
   /**
@@ -164,9 +166,9 @@ export class Editor {
     }
     this.ta.addEventListener('input', () => {
       this.inputEvents++;
-      if (!this.quietInput) this.textChanged();
+      if (!this.quietInput) this.textChanged(true);
     });
-    this.ta.addEventListener('keyup', () => this.updateCursor());
+    this.ta.addEventListener('keyup', () => this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
     // A drag selection that ends outside the text control raises no click there.
     this.ta.addEventListener('select', () => this.updateCursor());
@@ -560,9 +562,15 @@ export class Editor {
     const run = (): void => {
       this.frameHandle = null;
       this.renderQueued = false;
-      if (!this.dirty) return;
-      this.dirty = false;
-      this.render();
+      if (this.dirty) {
+        this.dirty = false;
+        this.placementDue = false;
+        this.render();
+      } else if (this.placementDue) {
+        this.placementDue = false;
+        this.updateCurLine(this.status());
+        this.updateBracket();
+      }
     };
     const win = this.ta.ownerDocument.defaultView;
     this.frameHandle = win?.requestAnimationFrame ? win.requestAnimationFrame(run) : (setTimeout(run, 16) as unknown as number);
@@ -707,12 +715,23 @@ export class Editor {
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
   }
 
-  // The common tail of every text change.
-  private textChanged(): void {
+  // The common tail of every text change; `byKey` for the text control's own input.
+  private textChanged(byKey = false): void {
     this.dirty = true;
     this.scheduleRender();
-    this.updateCursor();
+    if (byKey) this.updateCursorByKey();
+    else this.updateCursor();
     this.onChange?.();
+  }
+
+  // After a key press: the status now, the bar and the bracket mark with the coming frame.
+  // Placing them reads the scroll offset, which would force a layout of the just-edited text
+  // that the frame is about to do anyway.
+  private updateCursorByKey(): void {
+    const s = this.status();
+    this.placementDue = true;
+    this.scheduleRender();
+    this.onCursor?.(s);
   }
 
   private invalidate(): void {
