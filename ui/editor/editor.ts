@@ -132,7 +132,6 @@ export class Editor {
   private frameHandle: number | null = null;
   // Set while the widget itself drives the text control, whose input event must then be quiet.
   private quietInput = false;
-  private inputEvents = 0;
   // The current-line bar and the bracket mark wait for the coming frame.
   private placementDue = false;
   private resizeObserver: ResizeObserver | null = null;
@@ -165,7 +164,6 @@ export class Editor {
       this.ta.addEventListener(type, () => this.sel.forget(), { capture: true });
     }
     this.ta.addEventListener('input', () => {
-      this.inputEvents++;
       if (!this.quietInput) this.textChanged(true);
     });
     this.ta.addEventListener('keyup', () => this.updateCursorByKey());
@@ -327,15 +325,10 @@ export class Editor {
       this.textChanged();
       return;
     }
-    const events = this.inputEvents;
-    const ran = execInsert(ta, edit.from, edit.to, edit.insert);
-    this.sel.forget();
-    if (ran && ta.value === text) {
-      // The text control's input event has done the rest; make sure it really came.
-      if (this.inputEvents === events) this.textChanged();
-      return;
-    }
-    if (ta.value !== text) ta.value = text;
+    // Quiet: an insert holding line breaks raises one input event per line, and the change is
+    // announced once below.
+    const ran = this.quietly(() => execInsert(ta, edit.from, edit.to, edit.insert));
+    if (!ran || ta.value !== text) ta.value = text;
     this.sel.forget();
     this.textChanged();
   }
