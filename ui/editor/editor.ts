@@ -159,10 +159,6 @@ export class Editor {
     this.applyMetrics();
     this.applyOptions();
 
-    // Every event may follow a change of the selection that the widget did not make.
-    for (const type of ['input', 'keydown', 'keyup', 'click', 'select', 'scroll']) {
-      this.ta.addEventListener(type, () => this.sel.forget(), { capture: true });
-    }
     this.ta.addEventListener('input', () => {
       if (!this.quietInput) this.textChanged(true);
     });
@@ -220,7 +216,7 @@ export class Editor {
   /** The caret's place and the text's size. */
   status(): EditorStatus {
     this.syncText();
-    const { line, col } = this.lines.lineColOf(this.selectionStart(), this.tabWidth);
+    const { line, col } = this.lines.lineColOf(this.sel.shown()[0], this.tabWidth);
     const length = this.lines.text.length;
     const totalLines = this.lines.lineCount;
     return { line: line + 1, col: col + 1, totalLines, length, large: isLargeText(length, totalLines) };
@@ -626,7 +622,7 @@ export class Editor {
     const shift = this.drawn.from * this.lineH - top;
     this.hlView.style.transform = `translate(${-left}px, ${shift}px)`;
     this.gutterInner.style.transform = `translateY(${shift}px)`;
-    this.placeCurLine(this.lines.lineOf(this.selectionStart()));
+    this.placeCurLine(this.lines.lineOf(this.sel.shown()[0]));
     this.positionMarks();
   }
 
@@ -647,7 +643,7 @@ export class Editor {
   updateBracket(): void {
     this.clearMarks('ed-bracket');
     if (this.wordWrap || this.isLarge()) return;
-    const pair = matchBracket(this.lines.text, this.selectionStart());
+    const pair = matchBracket(this.lines.text, this.sel.shown()[0]);
     if (!pair) return;
     for (const offset of pair) {
       const { line, col } = this.lines.lineColOf(offset, this.tabWidth);
