@@ -20,16 +20,19 @@ describe('SelectionReader', () => {
     const { ta, reads } = control();
     const sel = new SelectionReader(ta);
     ta.setSelectionRange(3, 8);
+    // (the "select" event that the selection change raises comes in a later task)
+    await nextTask();
+    const before = reads();
     expect(sel.bounds()).toEqual([3, 8]);
     expect(sel.shown()).toEqual([3, 8]);
-    expect(reads()).toBe(1);
+    expect(reads()).toBe(before + 1);
     await nextTask();
     // A later task: what is drawn stands, what edits is read again.
     expect(sel.shown()).toEqual([3, 8]);
-    expect(reads()).toBe(1);
+    expect(reads()).toBe(before + 1);
     ta.setSelectionRange(5, 5);
     expect(sel.bounds()).toEqual([5, 5]);
-    expect(reads()).toBe(2);
+    expect(reads()).toBe(before + 2);
   });
 
   it.each(['keydown', 'input', 'mousedown', 'select', 'paste'])('reads again after %s', async (type) => {
@@ -38,8 +41,9 @@ describe('SelectionReader', () => {
     sel.shown();
     ta.setSelectionRange(2, 2);
     ta.dispatchEvent(new Event(type));
+    const before = reads();
     expect(sel.shown()).toEqual([2, 2]);
-    expect(reads()).toBe(2);
+    expect(reads()).toBe(before + 1);
   });
 
   it('reads again after forget, within the same task', () => {
