@@ -37,7 +37,11 @@ const KINDS: { ext: RegExp; id: string; hljs: string }[] = [
   { ext: /\.ya?ml$/, id: 'yaml', hljs: 'yaml' },
 ];
 const BYTES_PER_KIND = 1_500_000;
+// A kind with few files is run over them repeatedly up to this size, so that a round is long
+// enough to time and to get the code compiled in the warm-up rounds.
+const MIN_BYTES_PER_ROUND = 400_000;
 const MAX_FILE = 300_000;
+const WARMUP_ROUNDS = 2;
 const ROUNDS = 5;
 
 // Files of node_modules in a fixed order (sorted paths), up to the byte budget of each kind.
@@ -82,19 +86,25 @@ const time = (files: string[], run: (text: string) => number): number => {
 };
 
 const files = corpus();
-console.log('kind        files   MB    ours MB/s  ours+markup MB/s  highlight.js MB/s  ratio (ours / hljs)');
+console.log('kind        files   MB/round ours MB/s  ours+markup MB/s  highlight.js MB/s  ratio (ours / hljs)');
 let total = { size: 0, ours: 0, markup: 0, ref: 0 };
 for (const kind of KINDS) {
-  const list = files.get(kind.id)!;
-  if (list.length === 0) continue;
+  const distinct = files.get(kind.id)!;
+  if (distinct.length === 0) continue;
+  const list = [...distinct];
+  let size = list.reduce((n, f) => n + f.length, 0);
+  for (let i = 0; size < MIN_BYTES_PER_ROUND; i++) {
+    list.push(distinct[i % distinct.length]);
+    size += distinct[i % distinct.length].length;
+  }
   const mb = list.reduce((n, f) => n + f.length, 0) / 1e6;
   const samples = { ours: [] as number[], markup: [] as number[], ref: [] as number[] };
-  // One warm-up round, then rounds alternating between the three.
-  for (let r = 0; r <= ROUNDS; r++) {
+  // Warm-up rounds, then rounds alternating between the three.
+  for (let r = 0; r < WARMUP_ROUNDS + ROUNDS; r++) {
     const ours = time(list, (t) => tokenizeOnly(kind.id, t));
     const markup = time(list, (t) => tokenizeAndMarkup(kind.id, t));
     const ref = time(list, (t) => highlightJs(kind.hljs, t));
-    if (r === 0) continue;
+    if (r < WARMUP_ROUNDS) continue;
     samples.ours.push(ours);
     samples.markup.push(markup);
     samples.ref.push(ref);
@@ -102,7 +112,7 @@ for (const kind of KINDS) {
   const [ours, markup, ref] = [median(samples.ours), median(samples.markup), median(samples.ref)];
   total = { size: total.size + mb, ours: total.ours + ours, markup: total.markup + markup, ref: total.ref + ref };
   console.log(
-    `${kind.id.padEnd(11)} ${String(list.length).padStart(5)} ${mb.toFixed(2).padStart(5)} ${(mb / ours).toFixed(1).padStart(10)} ${(mb / markup).toFixed(1).padStart(17)} ${(mb / ref).toFixed(1).padStart(18)}  ${(ref / ours).toFixed(1)}x (with markup ${(ref / markup).toFixed(1)}x)`,
+    `${kind.id.padEnd(11)} ${String(distinct.length).padStart(5)} ${mb.toFixed(2).padStart(5)} ${(mb / ours).toFixed(1).padStart(10)} ${(mb / markup).toFixed(1).padStart(17)} ${(mb / ref).toFixed(1).padStart(18)}  ${(ref / ours).toFixed(1)}x (with markup ${(ref / markup).toFixed(1)}x)`,
   );
 }
 console.log(
