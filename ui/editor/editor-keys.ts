@@ -22,6 +22,14 @@ export type KeyAction =
   | null;
 
 /**
+ * Whether `keyAction` can answer anything but null for this key, told from the key alone, so
+ * that ordinary typing never reads the text or the selection here.
+ */
+export function mayActOn(e: Pick<KeyPress, 'key'>): boolean {
+  return e.key === 'Tab' || e.key === 'Enter' || e.key === '/';
+}
+
+/**
  * Decides a key press in the text control. Tab indents a selection (Shift+Tab outdents, also
  * without one) and otherwise inserts a tab; Enter carries the blanks before the caret onto the
  * new line; Ctrl+/ or Meta+/ toggles line comments when the language has a marker.

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { LineIndex } from './editor-lines';
+import { languages } from './language-catalogue';
+import { samples } from './samples';
 import { TokenCache } from './editor-tokens';
 import { tokenizeLine, tokenizeText, type LineState, type LineTokenizer, type Token } from './tokenize';
 
@@ -118,6 +120,52 @@ describe('TokenCache', () => {
       cache.ensure(upTo, (i) => index.lineText(i));
       const whole = tokenizeText('javascript', text).lines;
       for (let i = 0; i < upTo; i++) expect(cache.tokensOf(i)).toEqual(whole[i]);
+    }
+  });
+});
+
+// Pieces that open or close a state carried from line to line in some language of the
+// catalogue: quotes, comment openers and closers, raw and long strings, markup sections, fences,
+// block scalars, and line breaks to split and join lines around them.
+const SIGNIFICANT = [
+  '"', "'", '`', '\\', '"""', "'''", '/*', '*/', '//', '#', '--', '<!--', '-->', '(*', '*)', '{-', '-}',
+  '--[[', ']]', '[[', '=begin\n', '\n=end\n', '<<EOF\n', '\nEOF\n', 'r#"', '"#', '@"', '$"', '${', '}', '{',
+  '<', '>', '</', '<script>', '</script>', '<style>', '</style>', '<![CDATA[', ']]>', '<?php ', '?>',
+  '```', '~~~', '\n---\n', ': |\n', ': >\n', '  ', '\t', '[', 'REM ', '::', ';', '=', '@@ ', '+', '-',
+  '\n', '\n', '\n', 'x', '',
+];
+
+// A seeded generator (Lehmer), so that a failure replays exactly.
+function random(seed: number): (n: number) => number {
+  let s = seed;
+  return (n) => {
+    s = (s * 48271) % 2147483647;
+    return s % n;
+  };
+}
+
+describe('incremental colouring equals a whole-text tokenize after any edits', () => {
+  it.each(languages.map((l) => l.id))('%s', (id) => {
+    const sample = samples[id];
+    expect(sample).toBeDefined();
+    const next = random(1 + ([...id].reduce((h, c) => h * 31 + c.charCodeAt(0), 7) % 100_000));
+    let text = sample.repeat(3);
+    const index = new LineIndex(text);
+    const cache = new TokenCache((line, state) => tokenizeLine(id, line, state), index.lineCount);
+    cache.ensure(index.lineCount, (i) => index.lineText(i));
+    for (let step = 0; step < 80; step++) {
+      // A significant piece or a slice of the sample, inserted over a short deletion.
+      const at = next(text.length + 1);
+      const from = next(sample.length);
+      const piece = next(3) === 0 ? sample.slice(from, from + 1 + next(12)) : SIGNIFICANT[next(SIGNIFICANT.length)];
+      text = text.slice(0, at) + piece + text.slice(at + next(4));
+      edit(index, cache, text);
+      // Often only the top of the text is asked for, as a view would.
+      const upTo = step % 4 === 0 ? index.lineCount : Math.min(index.lineCount, next(60));
+      cache.ensure(upTo, (i) => index.lineText(i));
+      const whole = tokenizeText(id, text).lines;
+      const got = Array.from({ length: upTo }, (_, i) => cache.tokensOf(i));
+      expect({ step, got }).toEqual({ step, got: whole.slice(0, upTo) });
     }
   });
 });

@@ -33,7 +33,8 @@ function makeEditor(text = '', height = 230): Editor {
 
 const lines = (n: number): string => Array.from({ length: n }, (_, i) => `line ${i + 1}`).join('\n');
 const rows = (ed: Editor): string[] => [...ed.gutterInner.querySelectorAll('.ed-ln')].map((r) => r.textContent ?? '');
-const drawnLines = (ed: Editor): string[] => (ed.hl.textContent ?? '').split('\n');
+// The drawn lines, one element each, each ending with an LF.
+const drawnLines = (ed: Editor): string[] => [...ed.hl.firstElementChild!.children].map((l) => (l.textContent ?? '').replace(/\n$/, ''));
 const typeText = (ed: Editor, value: string, caret = value.length): void => {
   ed.ta.value = value;
   ed.ta.setSelectionRange(caret, caret);
@@ -346,11 +347,41 @@ describe('rendering', () => {
     expect(ed.hl.querySelector('.tok-keyword')?.textContent).toBe('var');
   });
 
+  it('redraws only the lines an edit touched, and every line when the look changes', () => {
+    const ed = makeEditor('let a = 1;\nlet b = 2;\nlet c = 3;');
+    ed.setLanguage('javascript');
+    ed.render();
+    const lineEls = (): Element[] => [...ed.hl.firstElementChild!.children];
+    const [a, b, c] = lineEls();
+    const gutter = ed.gutterInner.firstElementChild;
+    typeText(ed, 'let a = 1;\nlet bb = 2;\nlet c = 3;', 16);
+    ed.render();
+    expect(lineEls()[0]).toBe(a);
+    expect(lineEls()[1]).not.toBe(b);
+    expect(lineEls()[2]).toBe(c);
+    expect(ed.gutterInner.firstElementChild).toBe(gutter);
+    // A new line moves the lines below it without rebuilding them.
+    typeText(ed, 'let a = 1;\n\nlet bb = 2;\nlet c = 3;', 11);
+    ed.render();
+    expect(drawnLines(ed)).toEqual(['let a = 1;', '', 'let bb = 2;', 'let c = 3;']);
+    expect([lineEls()[0], lineEls()[3]]).toEqual([a, c]);
+    expect(rows(ed)).toEqual(['1', '2', '3', '4']);
+    // A comment opened above changes the tokens of every line below.
+    typeText(ed, '/*let a = 1;\n\nlet bb = 2;\nlet c = 3;', 2);
+    ed.render();
+    expect(lineEls()[3]).not.toBe(c);
+    expect(lineEls()[3].querySelector('.tok-comment')?.textContent).toBe('let c = 3;');
+    const before = lineEls();
+    ed.setTabWidth(2);
+    ed.render();
+    expect(lineEls().some((l, i) => l === before[i])).toBe(false);
+  });
+
   it('shows whitespace when asked', () => {
     const ed = makeEditor('ab\tc d');
     ed.setShowWhitespace(true);
     ed.render();
-    expect(ed.hl.textContent).toBe('ab→ c·d¶');
+    expect(drawnLines(ed)).toEqual(['ab→ c·d¶']);
     expect(ed.hl.querySelector('.tok-eol')).not.toBeNull();
   });
 

@@ -18,7 +18,9 @@ import { execInsert, historyCommand, replaceInControl } from './editor-control';
 import { DiffTracker } from './editor-diff';
 import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
-import { keyAction } from './editor-keys';
+import { keyAction, mayActOn } from './editor-keys';
+import { LineView, type LineEntry } from './editor-line-view';
+import { SelectionReader } from './editor-selection';
 import { LineIndex } from './editor-lines';
 import { createMark, placeMarks, type Mark } from './editor-marks';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
@@ -118,6 +120,10 @@ export class Editor {
 
   // The part of the rendering layer that holds drawn lines; moved to follow the scroll.
   private readonly hlView: HTMLDivElement;
+  private readonly lineView: LineView;
+  private readonly sel: SelectionReader;
+  // Window and line count the gutter rows were last drawn for.
+  private gutterDrawn = '';
   private readonly lines = new LineIndex();
   private readonly tokens: TokenCache;
   private readonly savedDiff = new DiffTracker();
@@ -126,7 +132,8 @@ export class Editor {
   private frameHandle: number | null = null;
   // Set while the widget itself drives the text control, whose input event must then be quiet.
   private quietInput = false;
-  private inputEvents = 0;
+  // The current-line bar and the bracket mark wait for the coming frame.
+  private placementDue = false;
   private resizeObserver: ResizeObserver | null = null;
 
   /**
@@ -146,15 +153,16 @@ export class Editor {
     const parts = buildEditorElements(doc);
     ({ el: this.el, gutter: this.gutter, gutterInner: this.gutterInner, hl: this.hl, hlView: this.hlView } = parts);
     ({ curLine: this.curLine, overlays: this.overlays, ta: this.ta } = parts);
+    this.lineView = new LineView(this.hlView);
+    this.sel = new SelectionReader(this.ta);
 
     this.applyMetrics();
     this.applyOptions();
 
     this.ta.addEventListener('input', () => {
-      this.inputEvents++;
-      if (!this.quietInput) this.textChanged();
+      if (!this.quietInput) this.textChanged(true);
     });
-    this.ta.addEventListener('keyup', () => this.updateCursor());
+    this.ta.addEventListener('keyup', () => this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
     // A drag selection that ends outside the text control raises no click there.
     this.ta.addEventListener('select', () => this.updateCursor());
@@ -193,6 +201,7 @@ export class Editor {
     // it did not, since setting it on a focused control also scrolls the view to it.
     const end = this.ta.value.length;
     if (this.ta.selectionStart !== end || this.ta.selectionEnd !== end) this.ta.setSelectionRange(end, end);
+    this.sel.forget();
     this.dirty = true;
     this.scheduleRender();
     this.updateCursor();
@@ -207,7 +216,7 @@ export class Editor {
   /** The caret's place and the text's size. */
   status(): EditorStatus {
     this.syncText();
-    const { line, col } = this.lines.lineColOf(this.selectionStart(), this.tabWidth);
+    const { line, col } = this.lines.lineColOf(this.sel.shown()[0], this.tabWidth);
     const length = this.lines.text.length;
     const totalLines = this.lines.lineCount;
     return { line: line + 1, col: col + 1, totalLines, length, large: isLargeText(length, totalLines) };
@@ -248,12 +257,12 @@ export class Editor {
 
   /** Start of the selection. */
   selectionStart(): number {
-    return Math.min(this.ta.selectionStart, this.ta.selectionEnd);
+    return this.sel.bounds()[0];
   }
 
   /** End of the selection (never before its start). */
   selectionEnd(): number {
-    return Math.max(this.ta.selectionStart, this.ta.selectionEnd);
+    return this.sel.bounds()[1];
   }
 
   /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
@@ -263,6 +272,7 @@ export class Editor {
     const b = clamp(end, 0, max);
     this.ta.focus();
     this.ta.setSelectionRange(Math.min(a, b), Math.max(a, b));
+    this.sel.forget();
     this.updateCursor();
   }
 
@@ -270,6 +280,7 @@ export class Editor {
   selectAll(): void {
     this.ta.focus();
     this.ta.select();
+    this.sel.forget();
     this.updateCursor();
   }
 
@@ -287,6 +298,7 @@ export class Editor {
   gotoOffset(offset: number): void {
     const p = clamp(offset, 0, this.ta.value.length);
     this.ta.setSelectionRange(p, p);
+    this.sel.forget();
     this.updateCursor();
   }
 
@@ -309,24 +321,24 @@ export class Editor {
       this.textChanged();
       return;
     }
-    const events = this.inputEvents;
-    if (execInsert(ta, edit.from, edit.to, edit.insert) && ta.value === text) {
-      // The text control's input event has done the rest; make sure it really came.
-      if (this.inputEvents === events) this.textChanged();
-      return;
-    }
-    if (ta.value !== text) ta.value = text;
+    // Quiet: an insert holding line breaks raises one input event per line, and the change is
+    // announced once below.
+    const ran = this.quietly(() => execInsert(ta, edit.from, edit.to, edit.insert));
+    if (!ran || ta.value !== text) ta.value = text;
+    this.sel.forget();
     this.textChanged();
   }
 
   /** The text control's Undo (on whichever text field holds the focus). */
   undo(): void {
     historyCommand(this.ta, 'undo');
+    this.sel.forget();
   }
 
   /** The text control's Redo (on whichever text field holds the focus). */
   redo(): void {
     historyCommand(this.ta, 'redo');
+    this.sel.forget();
   }
 
   /** Shifts the selected lines right by one indentation unit. */
@@ -362,6 +374,7 @@ export class Editor {
     this.replaceRange(edit.from, edit.to, edit.insert);
     const end = this.ta.value.length;
     this.ta.setSelectionRange(end, end);
+    this.sel.forget();
     this.textChanged();
   }
 
@@ -483,6 +496,7 @@ export class Editor {
         const s = starts[current >= 0 && current < starts.length ? current : 0];
         const max = this.ta.value.length;
         this.ta.setSelectionRange(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max));
+        this.sel.forget();
         this.updateCursor();
       }
       return;
@@ -537,9 +551,15 @@ export class Editor {
     const run = (): void => {
       this.frameHandle = null;
       this.renderQueued = false;
-      if (!this.dirty) return;
-      this.dirty = false;
-      this.render();
+      if (this.dirty) {
+        this.dirty = false;
+        this.placementDue = false;
+        this.render();
+      } else if (this.placementDue) {
+        this.placementDue = false;
+        this.updateCurLine(this.status());
+        this.updateBracket();
+      }
     };
     const win = this.ta.ownerDocument.defaultView;
     this.frameHandle = win?.requestAnimationFrame ? win.requestAnimationFrame(run) : (setTimeout(run, 16) as unknown as number);
@@ -561,11 +581,17 @@ export class Editor {
   renderGutter(n: number): void {
     if (this.gutter.style.display === 'none') {
       this.gutterInner.textContent = '';
+      this.gutterDrawn = '';
       return;
     }
+    const to = Math.min(this.drawn.to, n);
+    // Typing within a line leaves the rows as they are: nothing to redraw.
+    const key = `${this.drawn.from}:${to}:${n}`;
+    if (key === this.gutterDrawn) return;
+    this.gutterDrawn = key;
     // The gutter keeps the width of the text's longest number, whichever rows are drawn.
     this.gutterInner.style.minWidth = `${String(n).length}ch`;
-    this.gutterInner.innerHTML = buildGutterRows(this.drawn.from + 1, Math.min(this.drawn.to, n));
+    this.gutterInner.innerHTML = buildGutterRows(this.drawn.from + 1, to);
   }
 
   /** Markup of lines [from, to) of the text, coloured, joined by LF. */
@@ -596,7 +622,7 @@ export class Editor {
     const shift = this.drawn.from * this.lineH - top;
     this.hlView.style.transform = `translate(${-left}px, ${shift}px)`;
     this.gutterInner.style.transform = `translateY(${shift}px)`;
-    this.placeCurLine(this.lines.lineOf(this.selectionStart()));
+    this.placeCurLine(this.lines.lineOf(this.sel.shown()[0]));
     this.positionMarks();
   }
 
@@ -617,7 +643,7 @@ export class Editor {
   updateBracket(): void {
     this.clearMarks('ed-bracket');
     if (this.wordWrap || this.isLarge()) return;
-    const pair = matchBracket(this.lines.text, this.selectionStart());
+    const pair = matchBracket(this.lines.text, this.sel.shown()[0]);
     if (!pair) return;
     for (const offset of pair) {
       const { line, col } = this.lines.lineColOf(offset, this.tabWidth);
@@ -652,7 +678,7 @@ export class Editor {
 
   /** Handles Tab, Enter and Ctrl+/ in the text control (keys the application left alone). */
   onKeydown(e: KeyboardEvent): void {
-    if (e.defaultPrevented) return;
+    if (e.defaultPrevented || !mayActOn(e)) return;
     const action = keyAction(e, this.ta.value, this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
     if (!action) return;
     e.preventDefault();
@@ -678,12 +704,23 @@ export class Editor {
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
   }
 
-  // The common tail of every text change.
-  private textChanged(): void {
+  // The common tail of every text change; `byKey` for the text control's own input.
+  private textChanged(byKey = false): void {
     this.dirty = true;
     this.scheduleRender();
-    this.updateCursor();
+    if (byKey) this.updateCursorByKey();
+    else this.updateCursor();
     this.onChange?.();
+  }
+
+  // After a key press: the status now, the bar and the bracket mark with the coming frame.
+  // Placing them reads the scroll offset, which would force a layout of the just-edited text
+  // that the frame is about to do anyway.
+  private updateCursorByKey(): void {
+    const s = this.status();
+    this.placementDue = true;
+    this.scheduleRender();
+    this.onCursor?.(s);
   }
 
   private invalidate(): void {
@@ -713,8 +750,7 @@ export class Editor {
     const margin = Math.max(MIN_MARGIN_LINES, Math.ceil(height / this.lineH));
     this.drawn = visibleWindow(this.ta.scrollTop, height, this.lineH, n, margin);
     this.hlView.style.width = '';
-    const large = isLargeText(this.lines.text.length, n);
-    this.hlView.innerHTML = large ? '' : this.buildHighlight(this.drawn.from, this.drawn.to);
+    this.drawLines();
     this.renderGutter(n);
   }
 
@@ -723,9 +759,22 @@ export class Editor {
     this.drawn = { from: 0, to: this.lines.lineCount };
     const width = this.ta.clientWidth - parseFloat(this.ta.ownerDocument.defaultView?.getComputedStyle(this.ta).paddingLeft || '0');
     this.hlView.style.width = this.ta.clientWidth > 0 ? `${width}px` : '';
-    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
-    this.hlView.innerHTML = large ? '' : this.buildHighlight();
+    this.drawLines();
     this.renderGutter(this.lines.lineCount);
+  }
+
+  // The coloured lines of the drawn window, rebuilding only those that changed; none while large.
+  private drawLines(): void {
+    const { from, to } = this.drawn;
+    if (isLargeText(this.lines.text.length, this.lines.lineCount)) {
+      this.lineView.clear();
+      return;
+    }
+    this.tokens.ensure(to, (i) => this.lines.lineText(i));
+    const entries: LineEntry[] = [];
+    for (let i = from; i < to; i++) entries.push({ text: this.lines.lineText(i), tokens: this.tokens.tokensOf(i) });
+    const look = `${this.showWhitespace}:${this.tabWidth}:${this.wordWrap}`;
+    this.lineView.show(entries, look, (e) => buildLine(e.text, e.tokens, this.showWhitespace, this.tabWidth, this.wordWrap));
   }
 
   // Applies a range edit and selects as it asks.
@@ -733,6 +782,7 @@ export class Editor {
     this.replaceRange(edit.from, edit.to, edit.insert);
     const end = edit.from + edit.insert.length;
     this.ta.setSelectionRange(edit.select === 'block' ? edit.from : end, end);
+    this.sel.forget();
     this.textChanged();
   }
 
@@ -740,6 +790,7 @@ export class Editor {
   // since the caller raises the change steps itself.
   private replaceRange(from: number, to: number, insert: string): void {
     replaceInControl(this.ta, from, to, insert, (ta, a, b, text) => this.quietly(() => execInsert(ta, a, b, text)));
+    this.sel.forget();
   }
 
   private quietly<T>(run: () => T): T {
