@@ -214,8 +214,9 @@ export class Editor {
     this.crossing = null;
     // Counting lines first is needed only where a text could have more than the limit.
     if (text.length > LARGE_LENGTH || (text.length > LARGE_LINES && countLines(text) > LARGE_LINES)) {
+      const oldLength = this.lines.text.length;
       this.lines.reset(text);
-      this.savedDiff.edit(0, 0, 0, text.length);
+      this.savedDiff.edit(0, oldLength, text.length, text.length);
       if (!this.win) this.enterWindow();
       else this.win.refresh();
       this.win!.select(text.length, text.length, false);
