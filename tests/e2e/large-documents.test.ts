@@ -7,15 +7,16 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import type { BrowserContext, Page } from 'playwright-core';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { freePort, HOST_BIN, launchBrowser } from './harness';
+import { CHROMIUM_ARGS, freePort, HOST_BIN } from './harness';
 
 const LIMIT = 24 * 1024 * 1024;
 
 let host: ChildProcessWithoutNullStreams;
 let address = '';
-let launched: { browser: BrowserContext; profile: string };
+let browser: BrowserContext;
+let profile = '';
 let page: Page;
 let sandbox = '';
 
@@ -39,16 +40,18 @@ beforeAll(async () => {
     host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
     createInterface({ input: host.stdout }).once('line', (line) => done(line.trim()));
   });
-  launched = await launchBrowser('orveli-large-e2e-');
-  page = await launched.browser.newPage({ locale: 'en-US' });
+  // The byte count of the question is grouped by the page's locale.
+  profile = mkdtempSync(join(tmpdir(), 'orveli-large-e2e-'));
+  browser = await chromium.launchPersistentContext(profile, { executablePath: '/usr/bin/chromium', viewport: { width: 1280, height: 760 }, locale: 'en-US', args: CHROMIUM_ARGS });
+  page = await browser.newPage();
   await page.goto(address);
   await page.waitForSelector('body[data-ready="true"]');
 }, 120_000);
 
 afterAll(async () => {
-  await launched?.browser.close();
+  await browser?.close();
   host?.kill();
-  for (const folder of [launched?.profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
+  for (const folder of [profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
 /** Chooses D:\`name` in the file browser and presses Open. */
