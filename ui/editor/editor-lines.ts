@@ -59,8 +59,23 @@ export class LineIndex {
     if (text === old) return null;
     const p = commonPrefix(old, text);
     const s = commonSuffix(old, text, Math.min(old.length, text.length) - p);
-    const oldEnd = old.length - s;
-    const newEnd = text.length - s;
+    return this.splice(p, old.length - s, text.length - s, text);
+  }
+
+  /**
+   * Replaces `from`..`to` of the text with `insert` (both clamped to the text) and answers
+   * what changed, without comparing the whole text.
+   */
+  replace(from: number, to: number, insert: string): LineChange {
+    const old = this.value;
+    const a = Math.max(0, Math.min(from, old.length));
+    const b = Math.max(a, Math.min(to, old.length));
+    return this.splice(a, b, a + insert.length, old.slice(0, a) + insert + old.slice(b));
+  }
+
+  // Brings the index to `text`, of which `p`..`newEnd` replaced `p`..`oldEnd` of the old text.
+  private splice(p: number, oldEnd: number, newEnd: number, text: string): LineChange {
+    const old = this.value;
     const first = this.lineOf(p);
     const lastOld = this.lineOf(oldEnd);
     const inserted: number[] = [];

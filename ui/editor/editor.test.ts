@@ -425,8 +425,10 @@ describe('large-document mode', () => {
     ed.setSearchMatches([1], 0);
     expect(ed.marks).toHaveLength(0);
     expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([1, 2]);
-    ed.ta.scrollTop = 23 * 20_000;
-    ed.ta.dispatchEvent(new Event('scroll'));
+    // The windowed text control scrolls inside the scroller that stands for the whole text.
+    const scroller = ed.el.querySelector<HTMLElement>('.ed-scroller')!;
+    scroller.scrollTop = 23 * 20_000;
+    scroller.dispatchEvent(new Event('scroll'));
     expect(rows(ed)).toContain('20001');
   });
 

@@ -9,6 +9,10 @@
 // Word wrap draws the whole text, since the wrapped height of each line is known only to the
 // layout.
 //
+// A large document (see `isLargeText`) is not given to the text control whole: the widget holds
+// it in the line index and the text control holds only a window of lines around the view
+// (editor-window.ts), with the widget's own undo history. Word wrap stays off while windowed.
+//
 // Render cycle:   text change ─▶ dirty + scheduleRender ─▶ next frame ─▶ render (if dirty)
 //                 scroll ─▶ syncScroll ─▶ (window left behind? draw the new window) ─▶ place
 //                                          bar and marks
@@ -16,6 +20,7 @@
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
 import { DiffTracker } from './editor-diff';
+import { EditHistory, type HistoryEdit, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
 import { keyAction, mayActOn } from './editor-keys';
@@ -25,8 +30,9 @@ import { LineIndex } from './editor-lines';
 import { createMark, placeMarks, type Mark } from './editor-marks';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildGutterRows, buildLine, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
-import { matchBracket } from './editor-text';
+import { countLines, matchBracket } from './editor-text';
 import { TokenCache } from './editor-tokens';
+import { TextWindow } from './editor-window';
 import { tokenizeLine } from './tokenize';
 
 export type { Mark } from './editor-marks';
@@ -135,6 +141,15 @@ export class Editor {
   // The current-line bar and the bracket mark wait for the coming frame.
   private placementDue = false;
   private resizeObserver: ResizeObserver | null = null;
+  // The windowed text control while the document is large; null while the text control holds it all.
+  private win: TextWindow | null = null;
+  // The widget's own undo history: from the first time the document is windowed until the
+  // next `setValue`, since the text control's history does not survive the window.
+  private history: EditHistory | null = null;
+  // The last edit of the text control, kept only when it made the text large (its undo step).
+  private crossing: HistoryEdit | null = null;
+  // Set while an undo or redo of the widget's history is applied, which must not be recorded.
+  private replaying = false;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -168,11 +183,18 @@ export class Editor {
     this.ta.addEventListener('select', () => this.updateCursor());
     this.ta.addEventListener('scroll', () => this.syncScroll());
     this.ta.addEventListener('keydown', (e) => this.onKeydown(e));
+    // The context menu's Undo and Redo, once the widget keeps its own history.
+    this.ta.addEventListener('beforeinput', (e) => {
+      if (!this.history || (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo')) return;
+      e.preventDefault();
+      if (e.inputType === 'historyUndo') this.undo();
+      else this.redo();
+    });
     const RO = doc.defaultView?.ResizeObserver;
     if (RO) {
       // A size change (the widget placed in the page, the window resized) moves the view.
       this.resizeObserver = new RO(() => {
-        if (this.wordWrap) {
+        if (this.wraps) {
           this.dirty = true;
           this.scheduleRender();
         } else this.syncScroll();
@@ -188,7 +210,7 @@ export class Editor {
 
   /** The whole text. */
   getValue(): string {
-    return this.ta.value;
+    return this.win ? this.lines.text : this.ta.value;
   }
 
   /**
@@ -196,6 +218,22 @@ export class Editor {
    * `onChange`; the text control's undo history starts afresh.
    */
   setValue(text: string): void {
+    this.history = null;
+    this.crossing = null;
+    // Counting lines first is needed only where a text could have more than the limit.
+    if (text.length > LARGE_LENGTH || (text.length > LARGE_LINES && countLines(text) > LARGE_LINES)) {
+      const oldLength = this.lines.text.length;
+      this.lines.reset(text);
+      this.savedDiff.edit(0, oldLength, text.length, text.length);
+      if (!this.win) this.enterWindow();
+      else this.win.refresh();
+      this.win!.select(text.length, text.length, false);
+      this.dirty = true;
+      this.scheduleRender();
+      this.updateCursor();
+      return;
+    }
+    if (this.win) this.leaveWindow();
     this.ta.value = text;
     // The web view's assignment already puts the caret at the end. It is set again only where
     // it did not, since setting it on a focused control also scrolls the view to it.
@@ -213,10 +251,16 @@ export class Editor {
     return isLargeText(this.lines.text.length, this.lines.lineCount);
   }
 
+  // Start of the selection as last drawn: the window's own while windowed, else the reader's
+  // cached value, which spares a read of the text control on every frame.
+  private shownStart(): number {
+    return this.win ? this.selectionStart() : this.sel.shown()[0];
+  }
+
   /** The caret's place and the text's size. */
   status(): EditorStatus {
     this.syncText();
-    const { line, col } = this.lines.lineColOf(this.sel.shown()[0], this.tabWidth);
+    const { line, col } = this.lines.lineColOf(this.shownStart(), this.tabWidth);
     const length = this.lines.text.length;
     const totalLines = this.lines.lineCount;
     return { line: line + 1, col: col + 1, totalLines, length, large: isLargeText(length, totalLines) };
@@ -230,7 +274,7 @@ export class Editor {
 
   /** The text's length in code units. */
   get length(): number {
-    return this.ta.value.length;
+    return this.win ? this.lines.text.length : this.ta.value.length;
   }
 
   /**
@@ -247,7 +291,8 @@ export class Editor {
 
   /** Gives the keyboard focus to the text control. */
   focus(): void {
-    this.ta.focus();
+    // A windowed text control is taller than the view: focusing must not scroll to its top.
+    this.ta.focus({ preventScroll: this.win !== null });
   }
 
   /** Whether the text control has the keyboard focus. */
@@ -257,19 +302,33 @@ export class Editor {
 
   /** Start of the selection. */
   selectionStart(): number {
+    if (this.win) {
+      const { anchor, head } = this.win.selection();
+      return Math.min(anchor, head);
+    }
     return this.sel.bounds()[0];
   }
 
   /** End of the selection (never before its start). */
   selectionEnd(): number {
+    if (this.win) {
+      const { anchor, head } = this.win.selection();
+      return Math.max(anchor, head);
+    }
     return this.sel.bounds()[1];
   }
 
   /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
   setSelection(start: number, end = start): void {
-    const max = this.ta.value.length;
+    const max = this.length;
     const a = clamp(start, 0, max);
     const b = clamp(end, 0, max);
+    if (this.win) {
+      this.focus();
+      this.win.select(Math.min(a, b), Math.max(a, b), true);
+      this.updateCursor();
+      return;
+    }
     this.ta.focus();
     this.ta.setSelectionRange(Math.min(a, b), Math.max(a, b));
     this.sel.forget();
@@ -278,8 +337,9 @@ export class Editor {
 
   /** Focuses the text control and selects the whole text. */
   selectAll(): void {
-    this.ta.focus();
-    this.ta.select();
+    this.focus();
+    if (this.win) this.win.selectAll();
+    else this.ta.select();
     this.sel.forget();
     this.updateCursor();
   }
@@ -290,14 +350,15 @@ export class Editor {
     const count = this.lines.lineCount;
     const target = clamp(Math.trunc(Number.isFinite(n) ? n : 1), 1, count);
     this.setSelection(this.lines.startOf(target - 1));
-    this.ta.scrollTop = Math.max(0, (target - 1) * this.lineH - this.ta.clientHeight / 2);
+    this.setScrollY(Math.max(0, (target - 1) * this.lineH - this.viewHeight() / 2));
     this.syncScroll();
   }
 
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
-    const p = clamp(offset, 0, this.ta.value.length);
-    this.ta.setSelectionRange(p, p);
+    const p = clamp(offset, 0, this.length);
+    if (this.win) this.win.select(p, p, true);
+    else this.ta.setSelectionRange(p, p);
     this.sel.forget();
     this.updateCursor();
   }
@@ -312,6 +373,13 @@ export class Editor {
   /** Replaces the whole text as one step that a single Undo reverts. */
   replaceAll(text: string): void {
     text = toLf(text);
+    if (this.win) {
+      const edit = minimalEdit(this.lines.text, text);
+      const end = edit.from + edit.insert.length;
+      this.win.replace(edit.from, edit.to, edit.insert, end, end);
+      this.textChanged();
+      return;
+    }
     const ta = this.ta;
     const before = ta.value;
     // Only the span that really changes goes through the insert command: still one undo step,
@@ -329,47 +397,58 @@ export class Editor {
     this.textChanged();
   }
 
-  /** The text control's Undo (on whichever text field holds the focus). */
+  /**
+   * Undo: the text control's (on whichever text field holds the focus), or the widget's own
+   * once the document has been large.
+   */
   undo(): void {
-    historyCommand(this.ta, 'undo');
+    if (this.history && !this.otherFieldFocused()) this.replay(this.history.undo());
+    else historyCommand(this.ta, 'undo');
     this.sel.forget();
   }
 
-  /** The text control's Redo (on whichever text field holds the focus). */
+  /** Redo, from the same history as `undo`. */
   redo(): void {
-    historyCommand(this.ta, 'redo');
+    if (this.history && !this.otherFieldFocused()) this.replay(this.history.redo());
+    else historyCommand(this.ta, 'redo');
     this.sel.forget();
   }
 
   /** Shifts the selected lines right by one indentation unit. */
   indentSelection(): void {
-    this.applyEdit(indentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), this.tabWidth, 1));
+    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.tabWidth, 1));
   }
 
   /** Shifts the selected lines left by one indentation unit (or one tab). */
   outdentSelection(): void {
-    this.applyEdit(indentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), this.tabWidth, -1));
+    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.tabWidth, -1));
   }
 
   /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
   toggleLineComment(marker: string): void {
-    this.applyEdit(commentEdit(this.ta.value, this.selectionStart(), this.selectionEnd(), marker));
+    this.applyEdit(commentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), marker));
   }
 
   /** Copies the caret's line below itself. */
   duplicateLine(): void {
-    this.applyEdit(duplicateLineEdit(this.ta.value, this.selectionStart()));
+    this.applyEdit(duplicateLineEdit(this.getValue(), this.selectionStart()));
   }
 
   /** Deletes the caret's line. */
   deleteLine(): void {
-    this.applyEdit(deleteLineEdit(this.ta.value, this.selectionStart()));
+    this.applyEdit(deleteLineEdit(this.getValue(), this.selectionStart()));
   }
 
   /** Rewrites every line's indentation as tabs (`toTabs`) or spaces; the caret goes to the end. */
   convertIndent(toTabs: boolean): void {
-    const before = this.ta.value;
+    const before = this.getValue();
     const edit = minimalEdit(before, convertIndentText(before, this.tabWidth, toTabs));
+    if (this.win) {
+      const end = before.length - (edit.to - edit.from) + edit.insert.length;
+      this.win.replace(edit.from, edit.to, edit.insert, end, end);
+      this.textChanged();
+      return;
+    }
     // Applied as an edit of the changed span so that Undo can take it back.
     this.replaceRange(edit.from, edit.to, edit.insert);
     const end = this.ta.value.length;
@@ -441,7 +520,7 @@ export class Editor {
   setLanguage(id: string): void {
     this.language = id;
     this.syncText();
-    this.tokens.reset(this.lines.lineCount);
+    this.tokens.reset(this.win ? 0 : this.lines.lineCount);
     this.invalidate();
   }
 
@@ -472,8 +551,8 @@ export class Editor {
   /** Places every mark for the current scroll offsets, hiding those well out of view. */
   positionMarks(): void {
     placeMarks(this.marks, {
-      scrollLeft: this.ta.scrollLeft,
-      scrollTop: this.ta.scrollTop,
+      scrollLeft: this.scrollX(),
+      scrollTop: this.scrollY(),
       viewHeight: this.viewHeight(),
       charW: this.charW,
       lineH: this.lineH,
@@ -494,8 +573,9 @@ export class Editor {
     if (this.wordWrap || this.isLarge()) {
       if (starts.length > 0) {
         const s = starts[current >= 0 && current < starts.length ? current : 0];
-        const max = this.ta.value.length;
-        this.ta.setSelectionRange(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max));
+        const max = this.length;
+        if (this.win) this.win.select(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max), true);
+        else this.ta.setSelectionRange(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max));
         this.sel.forget();
         this.updateCursor();
       }
@@ -539,6 +619,8 @@ export class Editor {
     }
     this.resizeObserver?.disconnect();
     this.resizeObserver = null;
+    this.win?.dispose();
+    this.win = null;
     this.el.remove();
   }
 
@@ -569,8 +651,8 @@ export class Editor {
   render(): void {
     this.syncText();
     this.el.classList.toggle('ed-large', isLargeText(this.lines.text.length, this.lines.lineCount));
-    this.gutter.style.display = this.lineNumbers && !this.wordWrap ? '' : 'none';
-    if (this.wordWrap) this.drawWholeText();
+    this.gutter.style.display = this.lineNumbers && !this.wraps ? '' : 'none';
+    if (this.wraps) this.drawWholeText();
     else this.drawWindow();
     this.syncScroll();
     this.updateCurLine(this.status());
@@ -613,16 +695,16 @@ export class Editor {
    */
   syncScroll(): void {
     this.syncText();
-    const top = this.ta.scrollTop;
-    const left = this.ta.scrollLeft;
-    if (!this.wordWrap) {
+    const top = this.scrollY();
+    const left = this.scrollX();
+    if (!this.wraps) {
       const inView = visibleWindow(top, this.viewHeight(), this.lineH, this.lines.lineCount, 0);
       if (!windowCovers(this.drawn, inView)) this.drawWindow();
     }
     const shift = this.drawn.from * this.lineH - top;
     this.hlView.style.transform = `translate(${-left}px, ${shift}px)`;
     this.gutterInner.style.transform = `translateY(${shift}px)`;
-    this.placeCurLine(this.lines.lineOf(this.sel.shown()[0]));
+    this.placeCurLine(this.lines.lineOf(this.shownStart()));
     this.positionMarks();
   }
 
@@ -643,7 +725,7 @@ export class Editor {
   updateBracket(): void {
     this.clearMarks('ed-bracket');
     if (this.wordWrap || this.isLarge()) return;
-    const pair = matchBracket(this.lines.text, this.sel.shown()[0]);
+    const pair = matchBracket(this.lines.text, this.shownStart());
     if (!pair) return;
     for (const offset of pair) {
       const { line, col } = this.lines.lineColOf(offset, this.tabWidth);
@@ -670,16 +752,19 @@ export class Editor {
 
   /** Applies word wrap and line numbers to the classes and the text control, then re-renders. */
   applyOptions(): void {
-    this.el.classList.toggle('ed-wrap', this.wordWrap);
+    this.el.classList.toggle('ed-wrap', this.wraps);
     this.el.classList.toggle('ed-no-lineno', !this.lineNumbers);
-    this.ta.setAttribute('wrap', this.wordWrap ? 'soft' : 'off');
+    this.el.classList.toggle('ed-windowed', this.win !== null);
+    this.ta.setAttribute('wrap', this.wraps ? 'soft' : 'off');
     this.invalidate();
   }
 
   /** Handles Tab, Enter and Ctrl+/ in the text control (keys the application left alone). */
   onKeydown(e: KeyboardEvent): void {
-    if (e.defaultPrevented || !mayActOn(e)) return;
-    const action = keyAction(e, this.ta.value, this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
+    if (e.defaultPrevented) return;
+    if (this.win?.keydown(e)) return void this.updateCursor();
+    if (!mayActOn(e)) return;
+    const action = keyAction(e, this.getValue(), this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
     if (!action) return;
     e.preventDefault();
     switch (action.kind) {
@@ -698,14 +783,27 @@ export class Editor {
 
   // Brings the line index and token cache up to the text control's value.
   private syncText(): void {
+    if (this.win) {
+      this.win.syncInput();
+      return;
+    }
+    const before = this.lines.text;
     const change = this.lines.update(this.ta.value);
     if (!change) return;
     this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
+    const after = this.lines.text;
+    if (this.history || isLargeText(after.length, this.lines.lineCount)) {
+      const edit = { from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) };
+      if (!this.history) this.crossing = edit;
+      else if (!this.replaying) this.history.record(edit);
+    }
   }
 
   // The common tail of every text change; `byKey` for the text control's own input.
   private textChanged(byKey = false): void {
+    this.syncText();
+    this.switchMode();
     this.dirty = true;
     this.scheduleRender();
     if (byKey) this.updateCursorByKey();
@@ -729,17 +827,115 @@ export class Editor {
   }
 
   private viewHeight(): number {
-    return this.ta.clientHeight || FALLBACK_VIEW_HEIGHT;
+    return (this.win ? this.win.viewHeight() : this.ta.clientHeight) || FALLBACK_VIEW_HEIGHT;
+  }
+
+  // Word wrap in force: never while windowed, where every line must be one line high.
+  private get wraps(): boolean {
+    return this.wordWrap && this.win === null;
+  }
+
+  private scrollY(): number {
+    return this.win ? this.win.scrollY() : this.ta.scrollTop;
+  }
+
+  private scrollX(): number {
+    return this.win ? this.win.scrollX() : this.ta.scrollLeft;
+  }
+
+  private setScrollY(y: number): void {
+    if (this.win) this.win.setScrollY(y);
+    else this.ta.scrollTop = y;
+  }
+
+  // Windows the text control when the text has become large, gives it the whole text back when
+  // it no longer is; selection, view and undo history carry over.
+  private switchMode(): void {
+    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
+    if (large === (this.win !== null)) return;
+    const ta = this.ta;
+    const backward = ta.selectionDirection === 'backward';
+    const { anchor, head } = this.win ? this.win.selection() : { anchor: backward ? ta.selectionEnd : ta.selectionStart, head: backward ? ta.selectionStart : ta.selectionEnd };
+    const y = this.scrollY();
+    if (large) {
+      this.history = new EditHistory();
+      if (this.crossing) this.history.record(this.crossing);
+      this.crossing = null;
+      this.enterWindow();
+      this.win!.select(anchor, head, false);
+      this.win!.setScrollY(y);
+    } else {
+      this.leaveWindow();
+      this.ta.setSelectionRange(Math.min(anchor, head), Math.max(anchor, head), head < anchor ? 'backward' : 'forward');
+      this.ta.scrollTop = y;
+    }
+  }
+
+  private enterWindow(): void {
+    this.history ??= new EditHistory();
+    const history = this.history;
+    this.tokens.reset(0);
+    this.win = new TextWindow({
+      ta: this.ta,
+      lines: this.lines,
+      history,
+      lineH: () => this.lineH,
+      charW: () => this.charW,
+      tabWidth: () => this.tabWidth,
+      quietly: (action) => this.quietly(action),
+      docChanged: (change) => this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length),
+      edited: () => this.textChanged(),
+      scrolled: () => this.syncScroll(),
+    });
+    this.win.mount();
+    this.resizeObserver?.observe(this.win.scroller);
+    this.applyOptions();
+    this.win.refresh();
+  }
+
+  private leaveWindow(): void {
+    const win = this.win!;
+    this.resizeObserver?.unobserve(win.scroller);
+    win.dispose();
+    this.win = null;
+    this.quietly(() => {
+      this.ta.value = this.lines.text;
+    });
+    this.tokens.reset(this.lines.lineCount);
+    this.applyOptions();
+  }
+
+  // Applies an undo or redo step of the widget's own history.
+  private replay(step: HistoryStep | null): void {
+    if (!step) return;
+    if (this.win) this.win.replace(step.from, step.to, step.insert, step.selectStart, step.selectEnd, false);
+    else {
+      this.replaying = true;
+      try {
+        this.quietly(() => this.ta.setRangeText(step.insert, step.from, step.to));
+        this.syncText();
+      } finally {
+        this.replaying = false;
+      }
+      this.ta.setSelectionRange(step.selectStart, step.selectEnd);
+    }
+    this.textChanged();
+  }
+
+  // Another text field (the find field) has the focus: Undo and Redo are its own.
+  private otherFieldFocused(): boolean {
+    const active = this.ta.ownerDocument.activeElement;
+    return active !== this.ta && (active?.tagName === 'TEXTAREA' || active?.tagName === 'INPUT');
   }
 
   private placeCurLine(line: number): void {
     const s = this.curLine.style;
-    if (this.wordWrap) {
+    if (this.wraps) {
       s.display = 'none';
       return;
     }
     s.display = '';
-    s.top = `${PAD_TOP + line * this.lineH - this.ta.scrollTop}px`;
+    s.top = `${PAD_TOP + line * this.lineH - this.scrollY()}px`;
     s.height = `${this.lineH}px`;
   }
 
@@ -748,7 +944,7 @@ export class Editor {
     const n = this.lines.lineCount;
     const height = this.viewHeight();
     const margin = Math.max(MIN_MARGIN_LINES, Math.ceil(height / this.lineH));
-    this.drawn = visibleWindow(this.ta.scrollTop, height, this.lineH, n, margin);
+    this.drawn = visibleWindow(this.scrollY(), height, this.lineH, n, margin);
     this.hlView.style.width = '';
     this.drawLines();
     this.renderGutter(n);
@@ -779,8 +975,13 @@ export class Editor {
 
   // Applies a range edit and selects as it asks.
   private applyEdit(edit: RangeEdit): void {
-    this.replaceRange(edit.from, edit.to, edit.insert);
     const end = edit.from + edit.insert.length;
+    if (this.win) {
+      this.win.replace(edit.from, edit.to, edit.insert, edit.select === 'block' ? edit.from : end, end);
+      this.textChanged();
+      return;
+    }
+    this.replaceRange(edit.from, edit.to, edit.insert);
     this.ta.setSelectionRange(edit.select === 'block' ? edit.from : end, end);
     this.sel.forget();
     this.textChanged();

@@ -1,0 +1,191 @@
+// @vitest-environment jsdom
+// The widget with a large document: the text control holds a window of lines, every operation
+// still works in document offsets, and the widget's own history undoes across windows.
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { Editor } from './editor';
+import { commentEdit, deleteLineEdit, duplicateLineEdit, indentEdit, type RangeEdit } from './editor-edits';
+
+beforeAll(() => {
+  HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
+});
+
+const editors: Editor[] = [];
+afterEach(() => {
+  for (const ed of editors.splice(0)) ed.dispose();
+});
+
+function makeEditor(text: string): Editor {
+  const area = document.createElement('div');
+  document.body.append(area);
+  const ed = new Editor(area, {});
+  area.append(ed.el);
+  ed.setValue(text);
+  ed.render();
+  editors.push(ed);
+  return ed;
+}
+
+// 60000 lines "line 1" … "line 60000": large by its line count.
+const numbered = (n: number): string => Array.from({ length: n }, (_, i) => `line ${i + 1}`).join('\n');
+const BIG = numbered(60_000);
+const lineStart = (text: string, line: number): number => text.indexOf(`line ${line}\n`);
+const applied = (text: string, e: { from: number; to: number; insert: string }): string => text.slice(0, e.from) + e.insert + text.slice(e.to);
+
+// What the text control does for a key typed at its caret: change its value, raise input.
+function typeInControl(ed: Editor, insert: string): void {
+  const ta = ed.ta;
+  const at = ta.selectionStart;
+  // A cancelled beforeinput means the widget made the edit itself.
+  if (!ta.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: insert, cancelable: true }))) return;
+  ta.setRangeText(insert, at, ta.selectionEnd, 'end');
+  ta.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: insert }));
+}
+
+function clipboardEvent(type: 'copy' | 'cut'): { event: Event; data: () => string } {
+  let stored = '';
+  const event = new Event(type, { cancelable: true, bubbles: true });
+  Object.defineProperty(event, 'clipboardData', { value: { setData: (_: string, v: string) => (stored = v) } });
+  return { event, data: () => stored };
+}
+
+const press = (ed: Editor, key: string, mods: KeyboardEventInit = {}): void => {
+  ed.ta.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...mods }));
+};
+
+describe('windowed text control', () => {
+  it('holds only a window of lines but answers for the whole text', () => {
+    const ed = makeEditor(BIG);
+    expect(ed.el.querySelector('.ed-scroller')?.contains(ed.ta)).toBe(true);
+    expect(ed.ta.value.length).toBeLessThan(BIG.length / 10);
+    expect(ed.ta.value.startsWith('line 1\nline 2\n')).toBe(true);
+    expect(ed.getValue()).toBe(BIG);
+    expect(ed.length).toBe(BIG.length);
+    // setValue leaves the caret at the end of the whole text, outside the window.
+    expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([BIG.length, BIG.length]);
+    expect(ed.status()).toEqual({ line: 60_000, col: 11, totalLines: 60_000, length: BIG.length, large: true });
+    expect(ed.differsFrom(BIG)).toBe(false);
+  });
+
+  it('moves the window to a selection set far away and edits there', () => {
+    const ed = makeEditor(BIG);
+    const at = lineStart(BIG, 40_000);
+    ed.setSelection(at, at + 4);
+    expect(ed.ta.value).toContain('line 40000\n');
+    expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([at, at + 4]);
+    ed.insertText('LINE');
+    expect(ed.getValue()).toBe(applied(BIG, { from: at, to: at + 4, insert: 'LINE' }));
+    expect(ed.status().line).toBe(40_000);
+    expect(ed.differsFrom(BIG)).toBe(true);
+  });
+
+  it('goes to a line far down, showing its number in the gutter', () => {
+    const ed = makeEditor(BIG);
+    ed.gotoLine(45_000);
+    ed.render();
+    expect(ed.selectionStart()).toBe(lineStart(BIG, 45_000));
+    const rows = [...ed.gutterInner.querySelectorAll('.ed-ln')].map((r) => r.textContent);
+    expect(rows).toContain('45000');
+  });
+
+  it.each<[string, (ed: Editor) => void, (text: string, at: number) => RangeEdit]>([
+    ['deletes the caret line', (ed) => ed.deleteLine(), (text, at) => deleteLineEdit(text, at)],
+    ['duplicates the caret line', (ed) => ed.duplicateLine(), (text, at) => duplicateLineEdit(text, at)],
+    ['comments the caret line', (ed) => ed.toggleLineComment('//'), (text, at) => commentEdit(text, at, at, '//')],
+    ['indents the caret line', (ed) => ed.indentSelection(), (text, at) => indentEdit(text, at, at, 4, 1)],
+  ])('%s far from the window, and undoes it', (_, run, edit) => {
+    const ed = makeEditor(BIG);
+    const at = lineStart(BIG, 30_000) + 2;
+    ed.setSelection(at);
+    run(ed);
+    expect(ed.getValue()).toBe(applied(BIG, edit(BIG, at)));
+    ed.undo();
+    expect(ed.getValue()).toBe(BIG);
+  });
+
+  it('undoes typing exactly after the window has moved elsewhere, and redoes it', () => {
+    const ed = makeEditor(BIG);
+    const near = lineStart(BIG, 10);
+    ed.setSelection(near);
+    typeInControl(ed, 'a');
+    typeInControl(ed, 'b');
+    const far = lineStart(BIG + 'ab', 50_000) + 2;
+    ed.setSelection(far);
+    typeInControl(ed, '\n');
+    const edited = ed.getValue();
+    expect(edited).toBe(applied(applied(BIG, { from: near, to: near, insert: 'ab' }), { from: far, to: far, insert: '\n' }));
+    ed.setSelection(0);
+    ed.undo();
+    expect(ed.selectionStart()).toBe(far);
+    ed.undo();
+    expect(ed.getValue()).toBe(BIG);
+    ed.redo();
+    ed.redo();
+    expect(ed.getValue()).toBe(edited);
+  });
+
+  it('takes Ctrl+End and Ctrl+Home through the whole text, Shift extending the selection', () => {
+    const ed = makeEditor(BIG);
+    ed.setSelection(0);
+    press(ed, 'End', { ctrlKey: true });
+    expect(ed.selectionStart()).toBe(BIG.length);
+    expect(ed.ta.value.endsWith('line 60000')).toBe(true);
+    typeInControl(ed, '!');
+    expect(ed.getValue()).toBe(BIG + '!');
+    press(ed, 'Home', { ctrlKey: true, shiftKey: true });
+    expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([0, BIG.length + 1]);
+  });
+
+  it('copies and cuts a selection wider than the window', () => {
+    const ed = makeEditor(BIG);
+    ed.selectAll();
+    const copy = clipboardEvent('copy');
+    ed.ta.dispatchEvent(copy.event);
+    expect(copy.event.defaultPrevented).toBe(true);
+    expect(copy.data()).toBe(BIG);
+    ed.setSelection(5, BIG.length - 5);
+    const cut = clipboardEvent('cut');
+    ed.ta.dispatchEvent(cut.event);
+    expect(cut.data()).toBe(BIG.slice(5, -5));
+    // The rest is small: the text control holds it all again, and Undo brings the cut back.
+    expect(ed.getValue()).toBe(BIG.slice(0, 5) + BIG.slice(-5));
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    expect(ed.ta.value).toBe(ed.getValue());
+    ed.undo();
+    expect(ed.getValue()).toBe(BIG);
+    expect(ed.isLarge()).toBe(true);
+  });
+
+  it('types over a selection that reaches beyond the window', () => {
+    const ed = makeEditor(BIG);
+    ed.setSelection(10, BIG.length - 10);
+    typeInControl(ed, 'Z');
+    expect(ed.getValue()).toBe(BIG.slice(0, 10) + 'Z' + BIG.slice(-10));
+  });
+
+  it('switches into the window when a paste makes the text large, keeping the selection and the undo step', () => {
+    const small = numbered(24_990);
+    const ed = makeEditor(small);
+    expect(ed.isLarge()).toBe(false);
+    ed.setSelection(small.length);
+    typeInControl(ed, '\n' + numbered(20));
+    expect(ed.isLarge()).toBe(true);
+    expect(ed.el.querySelector('.ed-scroller')).not.toBeNull();
+    const pasted = ed.getValue();
+    expect(ed.selectionStart()).toBe(pasted.length);
+    ed.undo();
+    expect(ed.getValue()).toBe(small);
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    ed.redo();
+    expect(ed.getValue()).toBe(pasted);
+  });
+
+  it('keeps word wrap off while windowed and restores it for a small text', () => {
+    const ed = makeEditor(BIG);
+    ed.setWordWrap(true);
+    expect(ed.getWordWrap()).toBe(true);
+    expect(ed.ta.getAttribute('wrap')).toBe('off');
+    expect(ed.el.classList.contains('ed-wrap')).toBe(false);
+    ed.setValue('short');
+    expect(ed.ta.getAttribute('wrap')).toBe('soft');
+  });
+});
