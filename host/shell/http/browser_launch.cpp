@@ -150,7 +150,8 @@ std::vector<std::string> app_browser_arguments(const std::string& address, const
   return {"--app=" + address, "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check"};
 }
 
-bool open_in_app_browser(const std::string& browser, const std::string& address, std::string& error) {
+bool open_in_app_browser(const std::string& browser, const std::string& address, std::string& error,
+                         BrowserEnded ended) {
   auto profile = app_browser_profile();
   if (!profile) {
     error = "There is no user data folder for the browser's profile";
@@ -179,7 +180,12 @@ bool open_in_app_browser(const std::string& browser, const std::string& address,
     return false;
   }
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  auto started = std::chrono::steady_clock::now();
+  std::thread([handle = process.hProcess, started, ended = std::move(ended)] {
+    WaitForSingleObject(handle, INFINITE);
+    CloseHandle(handle);
+    if (ended) ended(std::chrono::steady_clock::now() - started);
+  }).detach();
   return true;
 #else
   std::vector<char*> argv;
@@ -199,10 +205,12 @@ bool open_in_app_browser(const std::string& browser, const std::string& address,
     return false;
   }
   // Collect the browser's exit status whenever it ends, so it leaves no zombie behind.
-  std::thread([pid] {
+  auto started = std::chrono::steady_clock::now();
+  std::thread([pid, started, ended = std::move(ended)] {
     int ignored = 0;
     while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
     }
+    if (ended) ended(std::chrono::steady_clock::now() - started);
   }).detach();
   return true;
 #endif

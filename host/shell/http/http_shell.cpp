@@ -23,6 +23,8 @@
 #include <csignal>
 #include <deque>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -556,15 +558,35 @@ int run_http_shell(const HttpShellOptions& options) {
   // The first line is the address: scripts and tests read it before anything else.
   std::cout << shell.address() << std::endl;
   std::cerr << "Orveli is serving on http://127.0.0.1:" << shell.port() << "/ (Ctrl+C stops it)" << std::endl;
+  // The browser's watcher thread may outlive this function; it reaches the shell only
+  // through this record, which forgets the shell before the shell is destroyed.
+  struct BrowserWatch {
+    std::mutex mutex;
+    HttpShell* shell;
+  };
+  auto watch = std::make_shared<BrowserWatch>();
+  watch->shell = &shell;
   if (options.open_browser) {
     if (auto browser = find_app_browser()) {
       std::string error;
-      if (!open_in_app_browser(*browser, shell.address(), error)) std::cerr << "Orveli: " << error << std::endl;
+      // The program is the page: when its window closes, the host has nothing left to serve.
+      auto ended = [watch](std::chrono::steady_clock::duration ran) {
+        if (ran < kBrowserHandOverTime) {
+          std::cerr << "Orveli: the browser handed the page to a window it already had open; Ctrl+C stops serving"
+                    << std::endl;
+          return;
+        }
+        std::lock_guard lock(watch->mutex);
+        if (watch->shell) watch->shell->stop();
+      };
+      if (!open_in_app_browser(*browser, shell.address(), error, ended)) std::cerr << "Orveli: " << error << std::endl;
     } else {
       std::cerr << "Orveli: no Chromium-based browser was found; open the address above in a browser" << std::endl;
     }
   }
   shell.run();
+  std::lock_guard lock(watch->mutex);
+  watch->shell = nullptr;
   return 0;
 }
 
