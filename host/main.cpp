@@ -10,6 +10,9 @@
 #if defined(ORVELI_WITH_GTK)
 #include "shell/gtk/gtk_shell.h"
 #endif
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,15 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
   return true;
 }
 
+#if defined(_WIN32)
+// Started from the desktop, the program is the browser window alone: the console that
+// Windows made for it (and for nobody else) goes away. Started from a console, it stays.
+void leave_own_console() {
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +78,9 @@ int main(int argc, char** argv) {
 #if defined(ORVELI_WITH_GTK)
     return orveli::run_gtk_shell(argc, argv);
 #else
+#if defined(_WIN32)
+    leave_own_console();
+#endif
     return orveli::run_http_shell({options.port, true});
 #endif
   } catch (const std::exception& failure) {
