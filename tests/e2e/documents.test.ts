@@ -1,7 +1,7 @@
 // Opening and saving files in Chromium against the real host, on a sandbox drive D: every
 // encoding and line ending written back in its own form, a file changed by another program,
 // Save as re-detecting the language, the Save answer of the close question on an untitled
-// document, the file browser's order; and, with the page served as plain files (no host),
+// document, the recent-files list of 21 opened files, the file browser's order; and, with the page served as plain files (no host),
 // opening through the platform's chooser and saving as a download.
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, type Server } from 'node:http';
