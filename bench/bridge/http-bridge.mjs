@@ -3,13 +3,14 @@
 //   node bench/bridge/http-bridge.mjs [--bin build/orveli] [--calls 1000] [--rounds 10]
 //
 // Starts `orveli --serve` on a free port with a scratch drive D, then measures from two
-// clients: the page itself in headless Chromium (what the front end sees) and Node's
-// fetch on one kept-alive connection (the transport without the browser):
+// clients: the page itself in headless Chromium, driven over its DevTools pipe without
+// network instrumentation (what the front end sees), and Node's fetch on one kept-alive
+// connection (the transport without the browser):
 //   - the round trip of a small synchronous command (fs_abs), median and 95th percentile
 //     of N calls after a warm-up;
 //   - one 8 MiB request body through fs_write (a chunk that is not the last, so no sync
-//     and rename) and one 8 MiB answer through fs_read, as megabytes per second (median
-//     of the rounds).
+//     and rename), sent once as bytes and once as a Blob (as the front end sends it), and
+//     one 8 MiB answer through fs_read, as megabytes per second (median of the rounds).
 // Prints a table; paste it into bench/bridge/README.md with the machine's description.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,7 +19,7 @@ import { cpus, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchPage } from '../lib/chromium-pipe.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const args = process.argv.slice(2);
@@ -77,22 +78,29 @@ async function measure({ base, origin, token, calls, rounds, warmUp, chunk }) {
   // The file that fs_read sends back, written once whole.
   await call('fs_write', payload, { 'content-type': 'application/octet-stream', 'x-qz': qz(['read.bin'], 'benchread', true) });
   const writes = [];
+  const blobWrites = [];
   const reads = [];
+  // The front end sends slices of a Blob; a page can only make one where Blob exists.
+  const blob = typeof Blob === 'undefined' ? payload : new Blob([payload]);
   for (let i = 0; i < rounds + 1; ++i) {
     let start = performance.now();
     await call('fs_write', payload, { 'content-type': 'application/octet-stream', 'x-qz': qz(['write.bin'], 'benchwrite', false) });
     const wrote = performance.now() - start;
+    start = performance.now();
+    await call('fs_write', blob, { 'content-type': 'application/octet-stream', 'x-qz': qz(['write.bin'], 'benchwrite', false) });
+    const wroteBlob = performance.now() - start;
     start = performance.now();
     const bytes = await call('fs_read', JSON.stringify({ drive: 'D', path: ['read.bin'], limit: null }), json);
     const read = performance.now() - start;
     if (bytes.length !== chunk) throw new Error(`fs_read gave ${bytes.length} bytes`);
     if (i > 0) {
       writes.push(wrote);
+      blobWrites.push(wroteBlob);
       reads.push(read);
     }
   }
   await call('fs_abort_write', JSON.stringify({ drive: 'D', path: ['write.bin'], tag: 'benchwrite' }), json);
-  return { trips, writes, reads };
+  return { trips, writes, blobWrites, reads };
 }
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
@@ -102,46 +110,37 @@ const quantile = (values, q) => {
 };
 const mbps = (ms) => CHUNK / (1024 * 1024) / (ms / 1000);
 
-function row(client, { trips, writes, reads }) {
+const rate = (times) => `${mbps(quantile(times, 0.5)).toFixed(0)} MiB/s (${quantile(times, 0.5).toFixed(1)} ms)`;
+
+function row(client, { trips, writes, blobWrites, reads }) {
   return (
     `| ${client} | ${(quantile(trips, 0.5) * 1000).toFixed(0)} µs | ${(quantile(trips, 0.95) * 1000).toFixed(0)} µs | ` +
-    `${mbps(quantile(writes, 0.5)).toFixed(0)} MiB/s (${quantile(writes, 0.5).toFixed(1)} ms) | ` +
+    `${rate(writes)} | ${rate(blobWrites)} | ` +
     `${mbps(quantile(reads, 0.5)).toFixed(0)} MiB/s (${quantile(reads, 0.5).toFixed(1)} ms) |`
   );
 }
 
 const driveD = mkdtempSync(join(tmpdir(), 'orveli-bench-drive-'));
-const profile = mkdtempSync(join(tmpdir(), 'orveli-bench-profile-'));
 writeFileSync(join(driveD, '.keep'), '');
 const port = await freePort();
 const { child, address } = await startHost(port, driveD);
 const token = new URL(address).hash.replace(/^#token=/, '');
 const settings = { calls: CALLS, rounds: ROUNDS, warmUp: WARM_UP, chunk: CHUNK, token };
-let context;
+let page;
 try {
   const fromNode = await measure({ ...settings, base: `http://127.0.0.1:${port}`, origin: `http://127.0.0.1:${port}` });
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM_BIN ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  // A failed request says why on stderr before the run stops on it.
-  page.on('requestfailed', (r) => console.error('failed:', r.url(), r.failure()?.errorText));
-  await page.goto(address);
-  await page.waitForFunction(() => document.body.dataset.ready !== undefined);
+  page = await launchPage(address);
+  await page.waitFor(() => document.body.dataset.ready !== undefined);
   // The browser sets Origin itself; the page's fetch is the front end's transport.
-  const fromPage = await page.evaluate(`(${measure.toString()})(${JSON.stringify({ ...settings, base: '', origin: '' })})`);
+  const fromPage = await page.call(measure, { ...settings, base: '', origin: '' });
   console.log(`orveli --serve, ${cpus().length} CPUs (${cpus()[0]?.model ?? 'unknown'}), node ${process.version}`);
   console.log(`fs_abs: ${CALLS} calls after ${WARM_UP} warm-up calls; 8 MiB: median of ${ROUNDS} rounds\n`);
-  console.log('| client | fs_abs median | fs_abs p95 | 8 MiB body (fs_write) | 8 MiB answer (fs_read) |');
-  console.log('|---|---|---|---|---|');
+  console.log('| client | fs_abs median | fs_abs p95 | 8 MiB body (fs_write) | 8 MiB Blob body | 8 MiB answer (fs_read) |');
+  console.log('|---|---|---|---|---|---|');
   console.log(row('Chromium page (fetch)', fromPage));
   console.log(row('Node fetch', fromNode));
 } finally {
-  await context?.close();
+  await page?.close();
   child.kill('SIGTERM');
   rmSync(driveD, { recursive: true, force: true });
-  rmSync(profile, { recursive: true, force: true });
 }

@@ -1,29 +1,37 @@
 // Opening and saving a 24 MiB source file, run on demand:
 //
-//   node bench/documents/run.mjs [--bin build/orveli] [--rounds 5] [--size 24] [--bundle dir]
+//   node bench/documents/run.mjs [--bin build/orveli] [--rounds 5] [--size 24]
+//                                [--only open,save,direct] [--bundle dir]
 //
-// Starts `orveli --serve` with a scratch drive D holding a 24 MiB JavaScript file (exactly
-// the size that opens without the large-file question), drives the page in headless
-// Chromium and measures, in the same run:
+// Starts `orveli --serve` with a scratch drive D holding a JavaScript file of --size MiB
+// (24 by default: exactly the size that opens without the large-file question), drives the
+// page in headless Chromium over its DevTools pipe (no network instrumentation, so the
+// page's requests run as in a plain browser window) and measures, in the same run:
 //   - open: from the click on the file browser's Open button to the first frame painted
 //     after the new tab appears, against fetching the same bytes over the bridge alone
 //     (fs_stat + fs_read from the page, as the open itself asks for them);
-//   - save: from Ctrl+S on the changed document to the "Saved" notification, against
-//     `cp` of the same file followed by `sync`.
-// Medians of the rounds; the targets are open ≤ 1.5× and save ≤ 1.3× the reference.
-// `--size` sets the file size in MiB (24 by default) to see how the times grow with it.
-// `--bundle dir` serves app.js and app.css from `dir` instead of the host's packed copies,
-// to measure a local build of the interface without rebuilding the host.
+//   - save: from Ctrl+S on the opened document, changed by one typed character, to the
+//     frame that shows the "Saved" notification, against `cp` of the file and `sync`;
+//   - direct: the same save of a 24 MiB text that was put into a small file's document
+//     directly (the editor's area hidden), so that the save path is measured whatever the
+//     editor needs to lay out and paint a text that large.
+// Medians of the rounds after one warm-up round; the targets are open ≤ 1.5× and save
+// ≤ 1.3× the reference.
+// `--bundle dir` serves app.js and app.css from a local build of the interface (`dir`)
+// instead of the host's packed copies; the direct round always serves its own build of
+// ui/main.ts (the page with its controller reachable from the benchmark).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { cpus, tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { build } from 'esbuild';
+import { launchPage } from '../lib/chromium-pipe.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const HERE = dirname(fileURLToPath(import.meta.url));
+const ROOT = resolve(HERE, '../..');
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const at = args.indexOf(name);
@@ -33,7 +41,10 @@ const BIN = resolve(option('--bin', process.env.ORVELI_BIN ?? join(ROOT, 'build/
 const ROUNDS = Number(option('--rounds', '5'));
 const BUNDLE = option('--bundle', '');
 const SIZE = Math.round(Number(option('--size', '24')) * 1024 * 1024);
+const DIRECT_SIZE = 24 * 1024 * 1024;
+const ONLY = option('--only', 'open,save,direct').split(',');
 const NAME = 'big.js';
+const DIRECT_NAME = 'direct.js';
 
 /** A deterministic JavaScript text of exactly `size` bytes (ASCII, LF line endings). */
 function sourceText(size) {
@@ -66,6 +77,40 @@ function startHost(port, driveD) {
   });
 }
 
+/** The page's files to serve instead of the host's: a local build, or ours with the controller exposed. */
+async function pageReplacements() {
+  if (BUNDLE) {
+    return {
+      'app.js': { type: 'text/javascript', body: readFileSync(join(BUNDLE, 'app.js')) },
+      'app.css': { type: 'text/css', body: readFileSync(join(BUNDLE, 'app.css')) },
+    };
+  }
+  if (!ONLY.includes('direct')) return null;
+  const out = mkdtempSync(join(tmpdir(), 'orveli-bench-bundle-'));
+  const probe = join(HERE, 'boot-probe.ts');
+  // The shipped entry point, with its boot module swapped for one that keeps the controller.
+  const exposeApp = {
+    name: 'expose-app',
+    setup(plugin) {
+      plugin.onResolve({ filter: /^\.\/workspace\/boot$/ }, (found) => (found.importer.endsWith('main.ts') ? { path: probe } : undefined));
+    },
+  };
+  await build({
+    entryPoints: { app: join(ROOT, 'ui/main.ts') },
+    outdir: out,
+    bundle: true,
+    format: 'iife',
+    target: ['es2022'],
+    minify: true,
+    loader: { '.woff2': 'file', '.woff': 'file', '.svg': 'text' },
+    logLevel: 'warning',
+    plugins: [exposeApp],
+  });
+  const replacements = { 'app.js': { type: 'text/javascript', body: readFileSync(join(out, 'app.js')) } };
+  rmSync(out, { recursive: true, force: true });
+  return replacements;
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // In the page: fs_stat and fs_read of the file at once, as the open asks for them.
@@ -81,11 +126,13 @@ async function fetchOverBridge({ name }) {
   return performance.now() - started;
 }
 
-// In the page: waits for `done()` to hold after a mutation, then for the frame painted next.
-function armPaintProbe({ kind, name }) {
+// In the page: the clock starts at the next `startOn` event (its own task, before any
+// handler of the page's), and stops at the first frame painted after `done()` holds.
+function armPaintProbe({ kind, name, startOn }) {
   window.__benchResult = new Promise((resolve) => {
-    const started = { at: 0 };
-    window.__benchStart = started;
+    let startedAt = 0;
+    if (startOn) addEventListener(startOn, () => (startedAt = performance.now()), { capture: true, once: true });
+    window.__benchStartNow = () => (startedAt = performance.now());
     const done =
       kind === 'open'
         ? () => document.querySelector('.tabs .tab.on .tab-name')?.textContent === name
@@ -94,40 +141,77 @@ function armPaintProbe({ kind, name }) {
       if (!done()) return;
       observer.disconnect();
       // A rAF callback runs before the frame is painted; the task it queues runs after.
-      requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - started.at), 0));
+      requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - startedAt), 0));
     });
     observer.observe(document.body, { subtree: true, childList: true, characterData: true });
   });
 }
 
-async function measureOpen(page) {
-  await page.keyboard.press('Control+o');
-  await page.waitForSelector('.fb-dlg .fb-list');
-  await page.fill('.fb-path', `D:\\${NAME}`);
-  await page.press('.fb-path', 'Enter');
-  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${NAME}"))`);
-  await page.evaluate(armPaintProbe, { kind: 'open', name: NAME });
-  // The clock starts in the page, in the click's own task.
-  await page.evaluate(() => {
-    const button = document.querySelector('.fb-btns .btn.primary');
-    button.addEventListener('click', () => (window.__benchStart.at = performance.now()), { capture: true, once: true });
-    button.click();
+// In the page: waits for the frame after the current one has been painted.
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// In the page: empties the one notification line, so that only a new "Saved" counts.
+const clearToast = () => document.querySelectorAll('.toast').forEach((toast) => (toast.textContent = ''));
+
+async function openThroughBrowser(page, name) {
+  await page.press('o', ['Control']);
+  await page.waitFor(() => document.querySelector('.fb-dlg .fb-list') !== null);
+  await page.call(() => {
+    const input = document.querySelector('.fb-path');
+    input.focus();
+    input.select();
   });
-  return page.evaluate(() => window.__benchResult);
+  await page.type(`D:\\${name}`);
+  await page.press('Enter');
+  await page.waitFor((wanted) => [...document.querySelectorAll('.fb-row .fb-nm')].some((cell) => cell.textContent === wanted), name);
+}
+
+async function measureOpen(page) {
+  await openThroughBrowser(page, NAME);
+  await page.call(armPaintProbe, { kind: 'open', name: NAME, startOn: null });
+  await page.call(() => {
+    window.__benchStartNow();
+    document.querySelector('.fb-btns .btn.primary').click();
+  });
+  return page.evaluate('window.__benchResult');
 }
 
 async function measureSave(page) {
-  await page.click('.ed-ta');
-  await page.keyboard.press('Control+End');
-  await page.keyboard.type('x');
-  // The edit's own layout and paint finish before the clock starts.
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
-  await page.evaluate(armPaintProbe, { kind: 'save', name: NAME });
-  await page.evaluate(() => {
-    window.__benchStart.at = performance.now();
-    document.querySelector('.ed-ta').dispatchEvent(new KeyboardEvent('keydown', { key: 's', code: 'KeyS', ctrlKey: true, bubbles: true, cancelable: true }));
+  await page.call(() => document.querySelector('.ed-ta, .ed textarea, [contenteditable="true"]')?.focus());
+  await page.press('End', ['Control']);
+  await page.type('x');
+  // The edit's own layout and paint, and any earlier notification, end before the clock starts.
+  await page.call(nextFrame);
+  await page.call(clearToast);
+  await page.call(armPaintProbe, { kind: 'save', name: NAME, startOn: 'keydown' });
+  await page.press('s', ['Control']);
+  return page.evaluate('window.__benchResult');
+}
+
+// A 24 MiB text put straight into the small file's document, then saved by the Save command.
+async function measureDirectSave(page, text) {
+  await page.call(clearToast);
+  await page.call(armPaintProbe, { kind: 'save', name: DIRECT_NAME, startOn: null });
+  await page.evaluate(`window.__benchDirectText = ${JSON.stringify(text)}; undefined`);
+  await page.call((name) => {
+    const app = window.__benchApp;
+    app.activate(app.docs.find((doc) => doc.name === name));
+    // Hidden, the editor lays out nothing: only the save is timed.
+    app.editorHost.style.display = 'none';
+    app.active.editor.setValue(window.__benchDirectText);
+    window.__benchDirectText = null;
+  }, DIRECT_NAME);
+  await page.call(nextFrame);
+  await page.call(() => {
+    window.__benchStartNow();
+    void window.__benchApp.exec('file.save');
   });
-  return page.evaluate(() => window.__benchResult);
+  const ms = await page.evaluate('window.__benchResult');
+  await page.call(() => {
+    const app = window.__benchApp;
+    app.active.editor.setValue('// small\n');
+    app.editorHost.style.display = '';
+  });
+  return ms;
 }
 
 function copyAndSync(from, to) {
@@ -141,58 +225,60 @@ async function main() {
   const file = join(drive, NAME);
   writeFileSync(file, sourceText(SIZE));
   if (statSync(file).size !== SIZE) throw new Error(`the source file is not ${SIZE} bytes`);
+  const directText = sourceText(DIRECT_SIZE);
+  const directCopy = join(drive, 'direct-reference.js');
+  writeFileSync(directCopy, directText);
+  writeFileSync(join(drive, DIRECT_NAME), '// small\n');
   const { child, address } = await startHost(await freePort(), drive);
-  const profile = mkdtempSync(join(tmpdir(), 'orveli-bench-profile-'));
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    viewport: { width: 1280, height: 760 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const replacements = await pageReplacements();
+  const page = await launchPage(address, { replacements });
   try {
-    if (BUNDLE) {
-      await browser.route(/\/app\.(js|css)$/, (route) => {
-        const js = route.request().url().endsWith('.js');
-        route.fulfill({ status: 200, contentType: js ? 'text/javascript' : 'text/css', body: readFileSync(join(BUNDLE, js ? 'app.js' : 'app.css')) });
-      });
+    await page.waitFor(() => document.body.dataset.ready === 'true');
+    const rows = { open: [], fetch: [], save: [], copy: [], direct: [], directCopy: [] };
+    const wantOpen = ONLY.includes('open') || ONLY.includes('save');
+    if (ONLY.includes('direct')) {
+      await openThroughBrowser(page, DIRECT_NAME);
+      await page.call(() => document.querySelector('.fb-btns .btn.primary').click());
+      await page.waitFor((name) => document.querySelector('.tabs .tab.on .tab-name')?.textContent === name, DIRECT_NAME);
     }
-    const page = await browser.newPage();
-    // A large text keeps the page busy for long stretches; the bench waits as long as it takes.
-    page.setDefaultTimeout(0);
-    await page.goto(address);
-    await page.waitForSelector('body[data-ready="true"]');
-
-    const rows = { open: [], fetch: [], save: [], copy: [] };
     for (let round = 0; round <= ROUNDS; round++) {
-      const fetchMs = await page.evaluate(fetchOverBridge, { name: NAME });
-      const openMs = await measureOpen(page);
-      const saveMs = await measureSave(page);
-      const copyMs = copyAndSync(file, join(drive, 'copy.js'));
-      await page.keyboard.press('Control+w');
-      await page.waitForFunction((name) => ![...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent?.endsWith(name)), NAME);
+      const line = [];
+      const keep = (key, ms) => {
+        line.push(`${key} ${ms.toFixed(0)} ms`);
+        // The first round warms the caches and the page's code; it is not counted.
+        if (round > 0) rows[key].push(ms);
+      };
+      if (ONLY.includes('direct')) {
+        keep('direct', await measureDirectSave(page, directText));
+        keep('directCopy', copyAndSync(directCopy, join(drive, 'copy-direct.js')));
+      }
+      if (wantOpen) {
+        keep('fetch', await page.call(fetchOverBridge, { name: NAME }));
+        keep('open', await measureOpen(page));
+        if (ONLY.includes('save')) {
+          keep('save', await measureSave(page));
+          keep('copy', copyAndSync(file, join(drive, 'copy.js')));
+        }
+        await page.press('w', ['Control']);
+        await page.waitFor((name) => ![...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent?.endsWith(name)), NAME);
+      }
       // Each round is reported as it ends: with a large text one round can take minutes.
-      console.error(`round ${round}${round === 0 ? ' (warm-up)' : ''}: open ${openMs.toFixed(0)} ms, fetch ${fetchMs.toFixed(0)} ms, save ${saveMs.toFixed(0)} ms, cp+sync ${copyMs.toFixed(0)} ms`);
-      // The first round warms the caches and the page's code; it is not counted.
-      if (round === 0) continue;
-      rows.fetch.push(fetchMs);
-      rows.open.push(openMs);
-      rows.save.push(saveMs);
-      rows.copy.push(copyMs);
+      console.error(`round ${round}${round === 0 ? ' (warm-up)' : ''}: ${line.join(', ')}`);
     }
 
-    const open = median(rows.open);
-    const fetchMs = median(rows.fetch);
-    const save = median(rows.save);
-    const copy = median(rows.copy);
     const fmt = (ms) => `${ms.toFixed(0)} ms`;
-    console.log(`Machine: ${cpus()[0]?.model ?? 'unknown CPU'} × ${cpus().length}, ${ROUNDS} rounds (medians), file ${SIZE} bytes`);
+    const ratio = (a, b) => `${(median(a) / median(b)).toFixed(2)}×`;
+    const load = loadavg().map((value) => value.toFixed(1)).join(', ');
+    console.log(`Machine: ${cpus()[0]?.model ?? 'unknown CPU'} × ${cpus().length}, load average ${load}; ${ROUNDS} rounds (medians)`);
     console.log('| Measure | Orveli | Reference | Ratio | Target |');
     console.log('|---|---|---|---|---|');
-    console.log(`| Open to first painted frame vs. bridge fetch | ${fmt(open)} | ${fmt(fetchMs)} | ${(open / fetchMs).toFixed(2)}× | ≤ 1.5× |`);
-    console.log(`| Save to "Saved" vs. cp + sync | ${fmt(save)} | ${fmt(copy)} | ${(save / copy).toFixed(2)}× | ≤ 1.3× |`);
+    const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(bytes % (1024 * 1024) ? 2 : 0)} MiB`;
+    if (rows.open.length) console.log(`| ${mib(SIZE)}: open to first painted frame vs. bridge fetch | ${fmt(median(rows.open))} | ${fmt(median(rows.fetch))} | ${ratio(rows.open, rows.fetch)} | ≤ 1.5× |`);
+    if (rows.save.length) console.log(`| ${mib(SIZE)}: save to "Saved" vs. cp + sync | ${fmt(median(rows.save))} | ${fmt(median(rows.copy))} | ${ratio(rows.save, rows.copy)} | ≤ 1.3× |`);
+    if (rows.direct.length) console.log(`| 24 MiB text set directly: save to "Saved" vs. cp + sync | ${fmt(median(rows.direct))} | ${fmt(median(rows.directCopy))} | ${ratio(rows.direct, rows.directCopy)} | ≤ 1.3× |`);
   } finally {
-    await browser.close();
+    await page.close();
     child.kill();
-    rmSync(profile, { recursive: true, force: true });
     rmSync(drive, { recursive: true, force: true });
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "fsops/entry.h"
 #include "fsops/save_steps.h"
@@ -41,6 +42,30 @@ CommandResult stat_command(CommandContext& context) {
   return CommandResult::json(entry_json(root ? "" : last_name_of(path), info, false));
 }
 
+// The bytes of an open file from its current position, at most `limit` of them, read as
+// the answer is sent; a file that grows meanwhile is read on to its new end.
+class FileReadStream final : public ByteStream {
+ public:
+  FileReadStream(platform::FileHandle file, uint64_t limit, uint64_t size)
+      : file_(std::move(file)), left_(limit), size_(std::min(limit, size)) {}
+
+  size_t read(char* into, size_t room) override {
+    size_t wanted = size_t(std::min<uint64_t>(room, left_));
+    if (wanted == 0) return 0;
+    size_t got = 0;
+    if (platform::SysCode code = platform::read_some(file_, into, wanted, got)) fail_with(code);
+    left_ -= got;
+    return got;
+  }
+
+  uint64_t size_hint() const override { return size_; }
+
+ private:
+  platform::FileHandle file_;
+  uint64_t left_;
+  uint64_t size_;
+};
+
 CommandResult read_command(CommandContext& context) {
   std::string path = resolve_args(context);
   platform::FileHandle file;
@@ -55,30 +80,7 @@ CommandResult read_command(CommandContext& context) {
     double wanted = std::floor(limit_arg.get<double>());
     if (wanted < 1.8e19) limit = uint64_t(wanted);
   }
-  // Sized from the file's length; a file that grows meanwhile is read on to its new end
-  // (only then does the buffer grow, so a large file is never copied within memory).
-  std::string bytes(size_t(std::min<uint64_t>(limit, info.size)), '\0');
-  size_t filled = 0;
-  while (filled < bytes.size()) {
-    size_t got = 0;
-    if (platform::SysCode code = platform::read_some(file, bytes.data() + filled, bytes.size() - filled, got))
-      fail_with(code);
-    if (got == 0) break;
-    filled += got;
-  }
-  if (filled == bytes.size()) {
-    std::string more(64u << 10, '\0');
-    while (filled < limit) {
-      size_t got = 0;
-      size_t room = size_t(std::min<uint64_t>(more.size(), limit - filled));
-      if (platform::SysCode code = platform::read_some(file, more.data(), room, got)) fail_with(code);
-      if (got == 0) break;
-      bytes.append(more.data(), got);
-      filled += got;
-    }
-  }
-  bytes.resize(filled);
-  return CommandResult::binary(std::move(bytes));
+  return CommandResult::streamed(std::make_shared<FileReadStream>(std::move(file), limit, info.size));
 }
 
 // Milliseconds since 1970 to nanoseconds, exact for whole milliseconds; nullopt for

@@ -5,6 +5,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lib/app_state.h"
@@ -22,7 +23,15 @@ struct BridgeReply {
   int status = 200;  // 200 success, 400 failure
   std::string content_type;
   std::string body;
+  // The rest of a raw answer, still to be read after `body` (only when the bridge
+  // streams answers; see Bridge::stream_answers). Its read failures come after the
+  // status was sent, so the shell can only cut the answer short.
+  std::shared_ptr<ByteStream> rest;
 };
+
+// How much of a streamed answer is read before the reply leaves, and the size of each
+// later piece: an answer that fits is sent whole with its length and an exact status.
+inline constexpr size_t kAnswerPiece = 1024 * 1024;
 
 // Delivers {channel, message} packets to the page, in the order they were sent.
 // Called from worker threads; the shell marshals to its own thread.
@@ -42,18 +51,30 @@ class Bridge {
   // Runs any command on the calling thread and returns its reply (tests, benchmarks).
   BridgeReply run_now(const BridgeRequest& request);
 
+  // A shell that can send an answer while it is still being read turns this on; without
+  // it every answer is read whole before the reply (as run_now always does).
+  void stream_answers(bool on) { streaming_ = on; }
+
+  // Runs blocking work (reading the rest of an answer) on the worker pool.
+  void post_blocking(std::function<void()> work);
+
   CommandTable& table() { return table_; }
   AppState& state() { return state_; }
 
  private:
-  BridgeReply execute(const Command& command, const BridgeRequest& request, const Json& args);
+  BridgeReply execute(const Command& command, const BridgeRequest& request, const Json& args, bool streaming);
 
   AppState& state_;
   CommandTable table_;
   EventSink events_;
   boost::asio::thread_pool pool_;
+  bool streaming_ = false;
 };
 
 BridgeReply failure_reply(const std::string& text);
+
+// Fills `piece` with up to `room` bytes of `stream` (fewer only where it ends); throws
+// as the stream does.
+void read_piece(ByteStream& stream, std::string& piece, size_t room);
 
 }  // namespace orveli

@@ -4,6 +4,7 @@
 // sentence the user is shown.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,15 +54,31 @@ struct CommandContext {
   ProgressSender progress; // no-op when the command has no channel
 };
 
-// One JSON value, or raw bytes (the file read).
+// Raw bytes handed out as they are read (the whole-file read), so that an answer of any
+// size passes through a few small buffers instead of one as large as the file.
+class ByteStream {
+ public:
+  virtual ~ByteStream() = default;
+  // Fills up to `room` bytes and answers how many; 0 means the bytes have ended. A
+  // failure throws CommandFailure.
+  virtual size_t read(char* into, size_t room) = 0;
+  // How many bytes are expected (0 when unknown); only a hint for sizing buffers.
+  virtual uint64_t size_hint() const { return 0; }
+};
+
+// One JSON value, or raw bytes (the file read), held whole or read from a stream.
 struct CommandResult {
   bool raw = false;
   Json value;
   std::string bytes;
+  std::shared_ptr<ByteStream> stream;
 
-  static CommandResult json(Json value) { return CommandResult{false, std::move(value), {}}; }
+  static CommandResult json(Json value) { return CommandResult{false, std::move(value), {}, nullptr}; }
   static CommandResult null() { return json(nullptr); }
-  static CommandResult binary(std::string bytes) { return CommandResult{true, nullptr, std::move(bytes)}; }
+  static CommandResult binary(std::string bytes) { return CommandResult{true, nullptr, std::move(bytes), nullptr}; }
+  static CommandResult streamed(std::shared_ptr<ByteStream> stream) {
+    return CommandResult{true, nullptr, {}, std::move(stream)};
+  }
 };
 
 struct Command {

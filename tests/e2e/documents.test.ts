@@ -1,91 +1,57 @@
 // Opening and saving files in Chromium against the real host, on a sandbox drive D: every
 // encoding and line ending written back in its own form, a file changed by another program,
 // Save as re-detecting the language, the Save answer of the close question on an untitled
-// document, the file browser's order; and, with the page served as plain files (no host),
+// document, the recent-files list of 21 opened files, the file browser's order; and, with the page served as plain files (no host),
 // opening through the platform's chooser and saving as a download.
-import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, type Server } from 'node:http';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { freePort, useServedPage } from './harness';
 
-const BIN = resolve(process.env.ORVELI_BIN ?? 'build/orveli');
 const DIST = resolve(process.env.ORVELI_DIST ?? 'dist');
 
-let host: ChildProcessWithoutNullStreams;
-let address = '';
-let browser: BrowserContext;
+const sandbox = mkdtempSync(join(tmpdir(), 'orveli-docs-drive-'));
+const served = useServedPage('orveli-docs-e2e-', undefined, { env: { ORVELI_DRIVES: `C=/;D=${sandbox}` } });
 let page: Page;
-let profile = '';
-let sandbox = '';
 
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address() as { port: number };
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function startHost(): Promise<string> {
-  const port = await freePort();
-  host = spawn(BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ORVELI_DRIVES: `C=/;D=${sandbox}` } });
-  const lines = createInterface({ input: host.stdout });
-  return new Promise((done, fail) => {
-    host.once('error', fail);
-    host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
-    lines.once('line', (line) => done(line.trim()));
-  });
-}
-
-beforeAll(async () => {
-  sandbox = mkdtempSync(join(tmpdir(), 'orveli-docs-drive-'));
-  address = await startHost();
-  profile = mkdtempSync(join(tmpdir(), 'orveli-docs-e2e-'));
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    viewport: { width: 1280, height: 760 },
-    acceptDownloads: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+beforeEach(() => {
+  page = served.page;
 });
 
-afterAll(async () => {
-  await browser?.close();
-  host?.kill();
-  for (const folder of [profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
-});
-
-async function freshPage(url: string, ready: string): Promise<void> {
-  await page?.close();
-  page = await browser.newPage();
-  await page.goto(url);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForSelector(ready);
-}
+afterAll(() => rmSync(sandbox, { recursive: true, force: true }));
 
 const onDrive = (name: string) => join(sandbox, name);
 const tabName = () => page.textContent('.tabs .tab.on .tab-name');
 const toast = () => page.textContent('.toast');
 
-/** Opens `name` at the root of drive D through Ctrl+O and the file browser's path bar. */
-async function openFromDrive(name: string): Promise<void> {
+/** Opens `name` in `folder` of drive D through Ctrl+O and the file browser's path bar. */
+async function openFromDrive(name: string, folder: string[] = []): Promise<void> {
   await page.keyboard.press('Control+o');
   await page.waitForSelector('.fb-dlg .fb-list');
-  await page.fill('.fb-path', `D:\\${name}`);
+  await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
   await page.press('.fb-path', 'Enter');
   await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
   await page.click('.fb-btns .btn.primary');
   await page.waitForSelector('.fb-dlg', { state: 'detached' });
   await expect.poll(tabName).toBe(name);
+}
+
+/** Runs a command of the palette by its title. */
+async function runCommand(title: string): Promise<void> {
+  await page.keyboard.press('Control+Shift+P');
+  await page.fill('.pick-in', title);
+  await page.keyboard.press('Enter');
+}
+
+/** The recent-files picker's rows as [name, folder], in its order. */
+async function recentRows(): Promise<string[][]> {
+  await runCommand('Recent files');
+  const rows = page.locator('.dialog[aria-label="Recent files"] .pick-row');
+  await rows.first().waitFor();
+  return rows.evaluateAll((all) => all.map((row) => [row.querySelector('.pick-label')?.textContent ?? '', row.querySelector('.pick-hint')?.textContent ?? '']));
 }
 
 /** Types `text` at the very end of the active editor. */
@@ -120,10 +86,6 @@ function bytesOf(text: string, encoding: string): Buffer {
 }
 
 describe('with the host', () => {
-  beforeEach(async () => {
-    await freshPage(address, 'body[data-ready="true"]');
-  });
-
   it.each(['utf-8', 'utf-8-bom', 'utf-16le', 'utf-16be', 'latin1'])('saves a %s file in its own encoding and line ending', async (encoding) => {
     for (const [label, eol] of Object.entries(EOLS)) {
       // Enough accented letters that a Windows-1252 file is read as one.
@@ -151,6 +113,7 @@ describe('with the host', () => {
     utimesSync(onDrive('shared.txt'), past, past);
 
     await page.keyboard.press('Control+s');
+    expect(await page.textContent('.dialog[aria-label="File changed"] .msg')).toBe('"shared.txt" was changed by another program. Overwrite it?');
     await answer('File changed', 'Cancel');
 
     expect(readFileSync(onDrive('shared.txt'), 'utf8')).toBe('theirs\n');
@@ -179,6 +142,29 @@ describe('with the host', () => {
     await page.waitForSelector('.fb-dlg', { state: 'detached' });
 
     expect(await page.$$eval('.tabs .tab-name', (tabs) => tabs.map((tab) => tab.textContent))).toEqual(['* Untitled']);
+  });
+
+  it('keeps the 20 newest of 21 opened files, newest first; reopening an older one moves it to the front', { timeout: 180_000 }, async () => {
+    const folder = onDrive('recent');
+    mkdirSync(folder);
+    const names = Array.from({ length: 21 }, (_, i) => `f${String(i + 1).padStart(2, '0')}.txt`);
+    for (const name of names) writeFileSync(join(folder, name), name);
+    for (const name of names) await openFromDrive(name, ['recent']);
+
+    const newestFirst = names.slice(1).reverse();
+    expect(await recentRows()).toEqual(newestFirst.map((name) => [name, folder]));
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.dialog[aria-label="Recent files"]', { state: 'detached' });
+
+    // f05 is closed, then opened again from the list: it moves to the front, once.
+    await page.click('.tab:has(.tab-name:text-is("f05.txt")) .tab-x');
+    await page.waitForSelector('.tab:has(.tab-name:text-is("f05.txt"))', { state: 'detached' });
+    await runCommand('Recent files');
+    await page.click('.dialog[aria-label="Recent files"] .pick-row:has(.pick-label:text-is("f05.txt"))');
+    await expect.poll(tabName).toBe('f05.txt');
+    expect(await page.inputValue('.ed-ta')).toBe('f05.txt');
+    const moved = ['f05.txt', ...newestFirst.filter((name) => name !== 'f05.txt')];
+    expect(await recentRows()).toEqual(moved.map((name) => [name, folder]));
   });
 
   it('lists folders before files, case-insensitively, with ".." below the root only', async () => {
@@ -224,7 +210,9 @@ describe('without the host', () => {
   afterAll(() => new Promise<void>((done) => (server ? server.close(() => done()) : done())));
 
   it('opens a chosen file and saves it as a download in its own form', async () => {
-    await freshPage(plainAddress, '.tabs .tab');
+    page = await served.browser.newPage();
+    await page.goto(plainAddress);
+    await page.waitForSelector('.tabs .tab');
     await page.click('.ed-ta');
     const chooser = page.waitForEvent('filechooser');
     await page.keyboard.press('Control+o');
@@ -239,5 +227,6 @@ describe('without the host', () => {
     expect(download.suggestedFilename()).toBe('notes.md');
     expect(readFileSync((await download.path())!).equals(bytesOf('# hi\r\nmore', 'utf-16le'))).toBe(true);
     expect(await tabName()).toBe('* notes.md');
+    await page.close();
   });
 });

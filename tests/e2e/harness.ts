@@ -71,11 +71,19 @@ export interface ServedPage {
   readonly page: Page;
 }
 
+/** What a test file may add to the served page. */
+export interface ServedPageOptions {
+  /** Extra environment of the host (its drives, for one). */
+  env?: Record<string, string>;
+  /** Runs on every fresh page before it loads the editor (to answer some of its requests). */
+  beforeLoad?: (page: Page) => Promise<unknown>;
+}
+
 /**
  * Registers the hooks that start the host and a browser for this test file, and give every
  * test a fresh page on the editor with its settings (local storage) back at the defaults.
  */
-export function useServedPage(prefix: string, viewport = { width: 1280, height: 760 }): ServedPage {
+export function useServedPage(prefix: string, viewport = { width: 1280, height: 760 }, options: ServedPageOptions = {}): ServedPage {
   let host: ServedHost | null = null;
   let launched: { browser: BrowserContext; profile: string } | null = null;
   let page: Page | null = null;
@@ -94,7 +102,7 @@ export function useServedPage(prefix: string, viewport = { width: 1280, height: 
     },
   };
   beforeAll(async () => {
-    host = await startHost();
+    host = await startHost(options.env);
     if (!/^http:\/\/127\.0\.0\.1:\d+\/#token=\w+$/.test(host.address)) throw new Error(`unexpected first line: ${host.address}`);
     launched = await launchBrowser(prefix, viewport);
   });
@@ -106,6 +114,7 @@ export function useServedPage(prefix: string, viewport = { width: 1280, height: 
   beforeEach(async () => {
     await page?.close();
     page = await launched!.browser.newPage();
+    await options.beforeLoad?.(page);
     await page.goto(host!.address);
     await page.evaluate(() => localStorage.clear());
     await page.reload();

@@ -2,21 +2,22 @@
 // host. The associations panel needs Windows, so the host's answers to fs_info and the
 // association commands are stubbed in the page's network layer; the update manifest is
 // refused so that no update dialog can appear.
-import { type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { build } from 'esbuild';
-import { type BrowserContext, type Page, type Route } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchBrowser, startHost } from './harness';
+import { type Page, type Route } from 'playwright-core';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedPage } from './harness';
 
 const ROOT = resolve(__dirname, '../..');
 
-let host: ChildProcessWithoutNullStreams;
-let address = '';
-let browser: BrowserContext;
+const served = useServedPage('orveli-help-e2e-', undefined, {
+  beforeLoad: (page) => page.route('**/update.json', (route) => route.fulfill({ status: 404, body: '' })),
+});
 let page: Page;
-let profile = '';
+
+beforeEach(() => {
+  page = served.page;
+});
 
 /** A bundle of `source` (run with page.evaluate, which the page's script policy does not govern). */
 async function evaluableBundle(source: string): Promise<string> {
@@ -24,32 +25,14 @@ async function evaluableBundle(source: string): Promise<string> {
   return result.outputFiles[0]!.text;
 }
 
-beforeAll(async () => {
-  ({ process: host, address } = await startHost());
-  ({ browser, profile } = await launchBrowser('orveli-help-e2e-'));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  host?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
-});
-
-/** A fresh page on the real host, with `stubs` answering some of its requests. */
-async function freshPage(stubs: Record<string, (route: Route) => unknown> = {}): Promise<void> {
-  await page?.close();
-  page = await browser.newPage();
-  await page.route('**/update.json', (route) => route.fulfill({ status: 404, body: '' }));
+/** Reloads the page with `stubs` answering some of its requests. */
+async function reloadWith(stubs: Record<string, (route: Route) => unknown>): Promise<void> {
   for (const [pattern, handler] of Object.entries(stubs)) await page.route(pattern, handler);
-  await page.goto(address);
-  await page.evaluate(() => localStorage.clear());
   await page.reload();
-  await page.waitForSelector('.tabs .tab');
+  await page.waitForSelector('body[data-ready="true"]');
 }
 
 describe('documentation', () => {
-  beforeEach(() => freshPage());
-
   it('opens on Shift+F1, follows a contents link, stays open on Enter and closes on Escape', async () => {
     await page.keyboard.press('Shift+F1');
     await page.waitForSelector('.guide-dlg .guide-content');
@@ -98,7 +81,6 @@ describe('documentation', () => {
 
 describe('file associations on Linux', () => {
   it('are refused with their sentence, and no panel opens', async () => {
-    await freshPage();
     await page.keyboard.press('Control+Shift+P');
     await page.fill('.pick-in', 'File associations');
     await page.keyboard.press('Enter');
@@ -114,7 +96,7 @@ describe('file associations panel', () => {
 
   beforeEach(async () => {
     records = new Map([['txt', { ext: 'txt', progId: 'txtfile', handlerName: 'Text Document', isOrveli: false, backedUp: false, backupProgId: null, backupHandlerName: null, hadValue: false }]]);
-    await freshPage({
+    await reloadWith({
       '**/ipc/fs_info': (route) => json(route, { platform: 'windows', drives: [{ id: 'C', root: 'C:\\', label: '', kind: 'fixed' }], home: null, user: 'u', sep: '\\', version: '1.1.0' }),
       '**/ipc/assoc_status': (route) => {
         const { exts } = route.request().postDataJSON() as { exts: string[] };

@@ -1,60 +1,14 @@
 // The real host in its loopback HTTP shell, driven by headless Chromium: the page loads,
 // talks to the host with its session token, and pages of other origins are kept out.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { type ChildProcess } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, request as httpRequest, type Server } from 'node:http';
-import { createServer as createNetServer, type AddressInfo } from 'node:net';
+import { type AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
-import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { join } from 'node:path';
+import { type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const BIN = process.env.ORVELI_BIN ?? join(ROOT, 'build/orveli');
-const CHROMIUM = process.env.CHROMIUM_BIN ?? '/usr/bin/chromium';
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
-/** A port that nothing listens on right now. */
-async function freePort(): Promise<number> {
-  const server = createNetServer();
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address() as AddressInfo;
-  await new Promise<void>((done) => server.close(() => done()));
-  return port;
-}
-
-/** Starts `orveli --serve` and resolves with the address it prints first. */
-function startHost(port: number, driveD: string): Promise<{ child: ChildProcess; address: string }> {
-  const child = spawn(BIN, ['--serve', '--port', String(port)], {
-    env: { ...process.env, ORVELI_DRIVES: `C=/;D=${driveD}` },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let stderr = '';
-  child.stderr!.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
-  return new Promise((resolveStart, rejectStart) => {
-    const timer = setTimeout(() => rejectStart(new Error(`orveli printed no address in time; stderr: ${stderr}`)), 15_000);
-    const lines = createInterface({ input: child.stdout! });
-    lines.once('line', (line) => {
-      clearTimeout(timer);
-      resolveStart({ child, address: line });
-    });
-    child.once('exit', (code) => {
-      clearTimeout(timer);
-      rejectStart(new Error(`orveli ended with ${code} before printing its address; stderr: ${stderr}`));
-    });
-  });
-}
+import { launchBrowser, startHost } from './harness';
 
 /** Sends one raw POST from Node, where Origin and Host can be anything. */
 function post(port: number, path: string, headers: Record<string, string>, body: string): Promise<{ status: number; text: string }> {
@@ -83,11 +37,8 @@ describe('the loopback HTTP shell in Chromium', () => {
   let strangerPort = 0;
 
   beforeAll(async () => {
-    if (!existsSync(BIN)) throw new Error(`No host at ${BIN}: build it first, or name it with ORVELI_BIN`);
     driveD = mkdtempSync(join(tmpdir(), 'orveli-e2e-drive-'));
-    profile = mkdtempSync(join(tmpdir(), 'orveli-e2e-profile-'));
-    port = await freePort();
-    ({ child: host, address } = await startHost(port, driveD));
+    ({ process: host, address, port } = await startHost({ ORVELI_DRIVES: `C=/;D=${driveD}` }));
     token = new URL(address).hash.replace(/^#token=/, '');
     stranger = createHttpServer((_req, res) => {
       res.writeHead(200, { 'content-type': 'text/html' });
@@ -95,11 +46,7 @@ describe('the loopback HTTP shell in Chromium', () => {
     });
     await new Promise<void>((done) => stranger.listen(0, '127.0.0.1', done));
     strangerPort = (stranger.address() as AddressInfo).port;
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_ARGS,
-    });
+    ({ browser: context, profile } = await launchBrowser('orveli-e2e-profile-'));
     page = context.pages()[0] ?? (await context.newPage());
   });
 

@@ -2,6 +2,7 @@
 // every refusal of its access rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "http_client.h"
 #include "lib/assets.h"
+#include "lib/bridge.h"
 #include "lib/command_table.h"
 #include "shell/http/browser_launch.h"
 #include "shell/http/http_access.h"
@@ -62,6 +64,33 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Bytes made up as they are asked for, in uneven reads, failing once `fail_at` bytes have
+// been handed out (never, by default).
+class MadeUpBytes final : public ByteStream {
+ public:
+  MadeUpBytes(size_t size, size_t fail_at) : size_(size), fail_at_(fail_at) {}
+  size_t read(char* into, size_t room) override {
+    if (given_ >= fail_at_) throw CommandFailure("The disk went away");
+    size_t n = std::min({room, size_ - given_, size_t(70001)});
+    for (size_t i = 0; i < n; ++i) into[i] = byte_at(given_ + i);
+    given_ += n;
+    return n;
+  }
+  uint64_t size_hint() const override { return size_; }
+  static char byte_at(size_t at) { return char((at * 131) >> 3); }
+
+ private:
+  size_t size_;
+  size_t fail_at_;
+  size_t given_ = 0;
+};
+
+std::string made_up(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = MadeUpBytes::byte_at(i);
+  return bytes;
+}
 
 // Parses the data lines of an event stream into their JSON packets.
 std::vector<Json> event_packets(const std::string& text) {
@@ -113,6 +142,11 @@ class HttpShellTest : public ::testing::Test {
                       [this](CommandContext& context) {
                         ++echoes_;
                         return CommandResult::binary(std::string(context.body));
+                      }});
+    table.add(Command{"test_stream", RunMode::Pooled, ArgSource::JsonBody,
+                      {{"size", ArgType::Number}, {"failAt", ArgType::Number}}, [](CommandContext& context) {
+                        return CommandResult::streamed(std::make_shared<MadeUpBytes>(
+                            context.args.at("size").get<size_t>(), context.args.at("failAt").get<size_t>()));
                       }});
     shell_ = std::make_unique<HttpShell>(std::move(table));
     server_ = std::thread([this] { shell_->run(); });
@@ -316,6 +350,39 @@ TEST_F(HttpShellTest, RawBodiesOfEightMiBTravelBothWays) {
   ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 200);
   EXPECT_EQ(reply.header("content-type"), "application/octet-stream");
   EXPECT_TRUE(reply.body == chunk);
+}
+
+TEST_F(HttpShellTest, LongAnswersAreSentAsTheyAreReadAndTheConnectionCarriesOn) {
+  const size_t never = SIZE_MAX / 2;
+  struct Case {
+    size_t size;
+    bool chunked;
+  };
+  // An answer that ends within its first piece goes whole, with its length; one that fills
+  // it goes piece by piece (even when nothing follows).
+  for (Case c : {Case{0, false}, Case{kAnswerPiece - 1, false}, Case{kAnswerPiece, true}, Case{3 * kAnswerPiece + 7, true}}) {
+    SCOPED_TRACE(c.size);
+    HttpReply reply = command("test_stream", Json{{"size", c.size}, {"failAt", never}}.dump());
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("content-type"), "application/octet-stream");
+    EXPECT_EQ(reply.header("transfer-encoding") == "chunked", c.chunked);
+    EXPECT_TRUE(reply.body == made_up(c.size));
+    EXPECT_EQ(command("test_count").status, 200);  // the same kept-alive connection
+  }
+}
+
+TEST_F(HttpShellTest, AStreamedAnswerThatFailsIsRefusedOrCutShortNeverCompletedWrongly) {
+  // Within the first piece the failure is still the command's sentence.
+  HttpReply early = command("test_stream", Json{{"size", 3 * kAnswerPiece}, {"failAt", 1000}}.dump());
+  EXPECT_EQ(early.status, 400);
+  EXPECT_EQ(early.body, "The disk went away");
+  // Later, the status has gone out: the answer breaks off without its last chunk.
+  EXPECT_THROW(command("test_stream", Json{{"size", 3 * kAnswerPiece}, {"failAt", 2 * kAnswerPiece}}.dump()),
+               std::runtime_error);
+  // The shell itself carries on.
+  HttpClient fresh(port());
+  HttpReply after = send(fresh, {"POST", "/ipc/test_count", {{"Origin", origin()}, {"x-orveli-token", shell_->token()}}, "{}"});
+  EXPECT_EQ(after.status, 200);
 }
 
 TEST_F(HttpShellTest, BodiesAboveTheLimitAreRefusedBeforeAnythingRuns) {

@@ -63,8 +63,11 @@ declare global {
 export interface InvokeOptions {
   /** Extra request headers (the chunked write carries its arguments in "x-qz"). */
   headers?: Record<string, string>;
-  /** A raw request body; when given, the arguments travel in the headers only. */
-  body?: Uint8Array;
+  /**
+   * A raw request body; when given, the arguments travel in the headers only. A Blob (or a
+   * slice of one) is sent from the browser's own store without a copy through the page.
+   */
+  body?: Uint8Array | Blob;
 }
 
 const CHANNELS = new Map<number, Channel>();
@@ -151,7 +154,7 @@ export async function invoke<T = unknown>(
   let body: BodyInit;
   if (options.body) {
     headers['content-type'] = 'application/octet-stream';
-    body = options.body as Uint8Array<ArrayBuffer>;
+    body = options.body instanceof Blob ? options.body : (options.body as Uint8Array<ArrayBuffer>);
   } else {
     headers['content-type'] = 'application/json';
     body = JSON.stringify(args);
@@ -168,7 +171,12 @@ export async function invoke<T = unknown>(
   }
   const type = response.headers.get('content-type') ?? '';
   if (type.startsWith('application/octet-stream')) {
-    return new Uint8Array(await response.arrayBuffer()) as T;
+    // A long answer is sent as it is read; a failure on the way can only cut it short.
+    try {
+      return new Uint8Array(await response.arrayBuffer()) as T;
+    } catch {
+      throw `The host's answer to ${name} broke off`;
+    }
   }
   return (await response.json()) as T;
 }

@@ -15,22 +15,25 @@ interface Sent {
 let sent: Sent[] = [];
 let answer: (request: Sent) => unknown | Promise<unknown> = () => null;
 
-function fakeFetch(url: string, init: { headers: Record<string, string>; body: string | Uint8Array }): Promise<Response> {
+async function fakeFetch(url: string, init: { headers: Record<string, string>; body: string | Uint8Array | Blob }): Promise<Response> {
   const name = decodeURIComponent(url.slice(url.lastIndexOf('/') + 1));
-  const raw = init.body instanceof Uint8Array;
+  const body = init.body instanceof Blob ? new Uint8Array(await init.body.arrayBuffer()) : init.body;
+  const raw = body instanceof Uint8Array;
   const qz = init.headers['x-qz'];
   const request: Sent = {
     name,
-    args: raw ? {} : (JSON.parse(init.body as string) as Record<string, unknown>),
+    args: raw ? {} : (JSON.parse(body) as Record<string, unknown>),
     header: qz ? (JSON.parse(decodeURIComponent(qz)) as Record<string, unknown>) : null,
-    body: raw ? (init.body as Uint8Array) : null,
+    body: raw ? body : null,
   };
   sent.push(request);
   return Promise.resolve()
     .then(() => answer(request))
     .then(
       (value) =>
-        value instanceof Uint8Array
+        value instanceof Response
+          ? value
+          : value instanceof Uint8Array
           ? new Response(value as Uint8Array<ArrayBuffer>, { headers: { 'content-type': 'application/octet-stream' } })
           : new Response(JSON.stringify(value ?? null), { headers: { 'content-type': 'application/json' } }),
       (failure: unknown) => new Response(String(failure), { status: 400, headers: { 'content-type': 'text/plain' } }),
@@ -135,6 +138,18 @@ describe('NativeFS reading', () => {
     mtime = 1_600_000_000_000;
     expect((await new NativeFS('D').read(['n.txt'])).lastModified).toBe(mtime);
     expect(sent.find((r) => r.name === 'fs_read')!.args).toEqual({ drive: 'D', path: ['dir', 'n.txt'], limit: null });
+  });
+
+  it('fails with a sentence when a long answer breaks off on the way', async () => {
+    const broken = new ReadableStream<Uint8Array>({
+      start(controller) {
+        controller.enqueue(new Uint8Array([1, 2, 3]));
+        controller.error(new TypeError('network error'));
+      },
+    });
+    answer = (request) =>
+      request.name === 'fs_read' ? new Response(broken, { headers: { 'content-type': 'application/octet-stream' } }) : null;
+    await expect(new NativeFS('D').read(['big.bin'])).rejects.toThrow(new Error("The host's answer to fs_read broke off"));
   });
 
   it('answers null for space instead of failing', async () => {

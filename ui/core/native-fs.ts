@@ -156,7 +156,9 @@ export class NativeFS {
       do {
         if (options.cancelled?.()) throw new CancelError();
         const end = Math.min(size, position + CHUNK_SIZE);
-        const body = new Uint8Array(await file.slice(position, end).arrayBuffer());
+        // A slice of the Blob travels as it is: copying it into the page first would only
+        // make the browser copy it back out again.
+        const body = file.slice(position, end);
         const header = { drive: this.drive, path, tag, append: position > 0, last: end >= size, mtime };
         await callNative('fs_write', {}, { body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
         options.onProgress?.(end - position);

@@ -31,6 +31,7 @@
 
 #include "lib/assets.h"
 #include "lib/bridge.h"
+#include "shell/http/answer_stream.h"
 #include "shell/http/browser_launch.h"
 #include "shell/http/http_access.h"
 #include "shell/http/page_support.h"
@@ -47,6 +48,10 @@ using Clock = std::chrono::steady_clock;
 using Packet = std::shared_ptr<const std::string>;
 
 constexpr size_t kMaxHeader = 64 * 1024;                  // x-qz carries a whole path, percent-encoded
+// Beast reads at most 64 KiB at a time, but never more than the buffer has room for, and
+// the buffer stays as small as the header needed (512 bytes per read for an 8 MiB chunk,
+// each a trip through the event loop) unless it is given room before a large body.
+constexpr size_t kBodyReadRoom = 64 * 1024;
 constexpr auto kIdleTime = std::chrono::minutes(10);       // a kept-alive connection with nothing to say
 constexpr auto kBodyTime = std::chrono::minutes(2);        // to send the rest of one request
 constexpr auto kLingerTime = std::chrono::seconds(3);      // to read what a refused client still sends
@@ -244,6 +249,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     version_ = parser_->get().version();
     auto length = parser_->content_length();
     if (length && *length > kMaxRequestBody) return refuse_unread(http::status::payload_too_large, kTooLarge);
+    if (length && *length > buffer_.capacity()) buffer_.reserve(kBodyReadRoom);
     stream_.expires_after(kBodyTime);
     auto expect = header(parser_->get(), "expect");
     if (expect && beast::iequals(*expect, "100-continue") && !parser_->is_done()) {
@@ -346,6 +352,27 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void send_reply(BridgeReply reply) {
+    if (reply.rest && version_ >= 11) {
+      send_streamed_answer(stream_, *core_.bridge, version_, keep_alive_, std::move(reply),
+                           [self = shared_from_this()](bool whole) {
+                             if (!whole) return self->close();
+                             if (!self->keep_alive_) return self->linger_close();
+                             self->read_header();
+                           });
+      return;
+    }
+    if (reply.rest) {
+      // HTTP/1.0 has no chunked answers: the rest is read here and sent with its length.
+      try {
+        std::string piece;
+        do {
+          read_piece(*reply.rest, piece, kAnswerPiece);
+          reply.body += piece;
+        } while (!piece.empty());
+      } catch (const std::exception& failure) {
+        return send_reply(failure_reply(failure.what()));
+      }
+    }
     Response response{http::int_to_status(unsigned(reply.status)), version_};
     response.set(http::field::content_type, reply.content_type);
     response.set(http::field::cache_control, "no-store");
@@ -474,6 +501,7 @@ ShellCore::ShellCore(CommandTable table, const HttpShellSettings& settings)
     asio::post(io, [this, text] { hub.publish(text); });
   };
   bridge = std::make_unique<Bridge>(state, std::move(table), std::move(sink), settings.workers);
+  bridge->stream_answers(true);
 }
 
 void ShellCore::accept() {
