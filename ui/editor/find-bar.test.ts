@@ -37,6 +37,12 @@ describe('the search bar', () => {
     ]);
     expect([...bar.el.querySelectorAll('button')].every((b) => b.type === 'button')).toBe(true);
     expect(bar.findInput.getAttribute('spellcheck')).toBe('false');
+    // Each toggle's name begins with the text it shows (speech input names what it sees).
+    expect([bar.caseBtn, bar.wordBtn, bar.regexBtn].map((b) => b.getAttribute('aria-label'))).toEqual([
+      'Aa Case sensitive',
+      'ab Whole word',
+      '.* Regular expression',
+    ]);
   });
 
   it('passes input, toggles, keys and buttons to its callbacks', () => {

@@ -57,6 +57,9 @@ export class SearchBar {
         setToggle(btn, btn.dataset.on !== '1');
         this.search();
       });
+      // The name starts with the text the button shows, so that a user who speaks what they
+      // see ("ab") reaches it; the tooltip's words follow.
+      btn.setAttribute('aria-label', `${text} ${translate(tooltip)}`);
       setToggle(btn, false);
       return btn;
     };

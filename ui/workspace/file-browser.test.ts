@@ -93,6 +93,33 @@ describe('the folder list', () => {
     await listed('work', 'Zeta', 'a', 'B', 'C');
   });
 
+  it('is reached by Tab and worked by keys: arrows highlight and choose, Enter opens, Backspace goes up', async () => {
+    const result = open();
+    await listed('work', 'Zeta', 'a', 'B', 'C');
+    const list = $('.fb-list');
+    expect(list.tabIndex).toBe(0);
+    list.focus();
+    const key = (name: string) => list.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+    const selected = () => [...list.querySelectorAll('[aria-selected="true"]')].map((row) => row.textContent);
+    key('ArrowDown');
+    expect(selected()).toEqual(['work']);
+    expect(list.getAttribute('aria-activedescendant')).toBe(rowOf('work').id);
+    key('End');
+    key('ArrowDown');
+    expect(selected()).toEqual(['C1.50 KB']);
+    key('Home');
+    key('Enter');
+    await listed('..', 'notes.txt');
+    expect(list.hasAttribute('aria-activedescendant')).toBe(false);
+    key('Backspace');
+    await listed('work', 'Zeta', 'a', 'B', 'C');
+    key('PageDown');
+    key('ArrowUp');
+    expect(selected()).toEqual(['B1 B']);
+    key('Enter');
+    expect(await result).toEqual({ vfs: drives.C, path: [], name: 'B' });
+  });
+
   it('stays at the root when Up is pressed there', async () => {
     void open();
     await listed('work', 'Zeta', 'a', 'B', 'C');

@@ -49,6 +49,12 @@ export function hostEnv(makeSource: SourceMaker): FileBrowserEnv {
   return { info: nativeInfo(), makeSource, locate: locateOnHost };
 }
 
+// Numbers the browsers, so that the ids of their rows are unique even when two are open.
+let browserCount = 0;
+
+/** How far Page Up and Page Down move the highlight. */
+const PAGE_ROWS = 8;
+
 /** The failure's text form as the list shows it: "Error: " and the host's sentence. */
 function failureText(error: unknown): string {
   if (error instanceof Error) return String(error);
@@ -79,7 +85,10 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
     cls: 'input fb-path',
     attrs: { type: 'text', spellcheck: 'false', autocomplete: 'off', 'aria-label': translate('Path') },
   });
-  const list = makeElement('div', { cls: 'fb-list', attrs: { role: 'listbox', 'aria-label': translate('Files') } });
+  // In the Tab order like any scrolling region: the arrows move the highlight, Enter opens,
+  // and assistive technology follows the highlighted row through `aria-activedescendant`.
+  const listId = `fb-list-${++browserCount}`;
+  const list = makeElement('div', { cls: 'fb-list', attrs: { id: listId, role: 'listbox', 'aria-label': translate('Files'), tabindex: '0' } });
   const nameField = makeElement('input', { cls: 'input', attrs: { type: 'text', spellcheck: 'false', autocomplete: 'off' } });
   nameField.value = options.defaultName ?? '';
   const nameRow = saveMode ? makeElement('label', { cls: 'fb-name' }, makeElement('span', { text: translate('File name') }), nameField) : null;
@@ -98,9 +107,19 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
   const title = options.title ?? translate(saveMode ? 'Save as' : 'Open file');
   const dialog = showDialog<true>(title, body, { cls: 'fb-dlg', closeX: true });
 
+  // What Enter and a double click on each row of the current listing do.
+  const openers = new WeakMap<Element, () => void>();
+  let rowCount = 0;
+
   const highlight = (row: HTMLElement): void => {
-    for (const other of list.querySelectorAll('.fb-row.sel')) other.classList.remove('sel');
+    for (const other of list.querySelectorAll('.fb-row.sel')) {
+      other.classList.remove('sel');
+      other.setAttribute('aria-selected', 'false');
+    }
     row.classList.add('sel');
+    row.setAttribute('aria-selected', 'true');
+    list.setAttribute('aria-activedescendant', row.id);
+    row.scrollIntoView?.({ block: 'nearest' });
   };
 
   const chooseFile = (name: string): void => {
@@ -113,26 +132,28 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
     void load();
   };
 
-  function row(cls: string, ...children: HTMLElement[]): HTMLElement {
-    return makeElement('div', { cls, attrs: { role: 'option' } }, makeElement('span', { cls: 'fb-ico', attrs: { 'aria-hidden': 'true' } }), ...children);
+  function row(cls: string, open: () => void, ...children: HTMLElement[]): HTMLElement {
+    const element = makeElement(
+      'div',
+      { cls, attrs: { id: `${listId}-${++rowCount}`, role: 'option', 'aria-selected': 'false' } },
+      makeElement('span', { cls: 'fb-ico', attrs: { 'aria-hidden': 'true' } }),
+      ...children,
+    );
+    openers.set(element, open);
+    element.addEventListener('dblclick', open);
+    return element;
   }
 
   function parentRow(): HTMLElement {
-    const element = row('fb-row dir', makeElement('span', { text: '..' }));
-    element.addEventListener('click', () => element.classList.toggle('sel'));
-    element.addEventListener('dblclick', () => enter(folder.slice(0, -1)));
+    const element = row('fb-row dir', () => enter(folder.slice(0, -1)), makeElement('span', { text: '..' }));
+    element.addEventListener('click', () => highlight(element));
     return element;
   }
 
   function entryRow(name: string, isDir: boolean, size: number): HTMLElement {
     const parts = [makeElement('span', { cls: 'fb-nm', text: name })];
     if (!isDir) parts.push(makeElement('span', { cls: 'fb-sz muted', text: formatBytes(size) }));
-    const element = row(isDir ? 'fb-row dir' : 'fb-row', ...parts);
-    element.addEventListener('click', () => {
-      highlight(element);
-      if (!isDir) chooseFile(name);
-    });
-    element.addEventListener('dblclick', () => {
+    const open = (): void => {
       if (isDir) {
         enter([...folder, name]);
         return;
@@ -140,6 +161,11 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
       chooseFile(name);
       if (saveMode) nameField.focus();
       else dialog.close(true);
+    };
+    const element = row(isDir ? 'fb-row dir' : 'fb-row', open, ...parts);
+    element.addEventListener('click', () => {
+      highlight(element);
+      if (!isDir) chooseFile(name);
     });
     return element;
   }
@@ -149,6 +175,7 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
     const shownDrive = drive;
     const shownFolder = [...folder];
     pathBar.value = displayPath(shownDrive, shownFolder, env.info);
+    list.removeAttribute('aria-activedescendant');
     list.replaceChildren(makeElement('div', { cls: 'fb-msg muted', text: translate('Loading...') }));
     let rows: HTMLElement[];
     try {
@@ -213,6 +240,49 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
     if (chosen) dialog.close(true);
   }
 
+  list.addEventListener('keydown', (event) => {
+    const rows = [...list.querySelectorAll<HTMLElement>('.fb-row')];
+    if (rows.length === 0 || event.isComposing) return;
+    const at = rows.findIndex((element) => element.classList.contains('sel'));
+    const step = (to: number): void => {
+      const target = rows[Math.max(0, Math.min(to, rows.length - 1))]!;
+      // Moving onto a file chooses it, as a click does.
+      target.click();
+    };
+    switch (event.key) {
+      case 'ArrowDown':
+        step(at + 1);
+        break;
+      case 'ArrowUp':
+        step(at < 0 ? 0 : at - 1);
+        break;
+      case 'PageDown':
+        step(at + PAGE_ROWS);
+        break;
+      case 'PageUp':
+        step(at - PAGE_ROWS);
+        break;
+      case 'Home':
+        step(0);
+        break;
+      case 'End':
+        step(rows.length - 1);
+        break;
+      case 'Enter':
+        if (at < 0) return;
+        openers.get(rows[at]!)?.();
+        break;
+      case 'Backspace':
+        if (folder.length === 0) return;
+        enter(folder.slice(0, -1));
+        break;
+      default:
+        return;
+    }
+    // A key the list used is not the dialog's too (Enter would press its focused button).
+    event.preventDefault();
+    event.stopPropagation();
+  });
   driveSelect.addEventListener('change', () => {
     drive = driveSelect.value;
     folder = [];
