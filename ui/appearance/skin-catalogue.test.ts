@@ -151,6 +151,25 @@ describe('font stacks and shipped fonts', () => {
     expect([...declaredFamilies()].sort()).toEqual([...webFontFamilies].sort());
   });
 
+  it('bundles the Devanagari and Bengali fallbacks as script subsets that load only for their script', () => {
+    const require = createRequire(import.meta.url);
+    const sheet = readFileSync(join(dirname(new URL(import.meta.url).pathname), 'fonts.css'), 'utf8');
+    const faces = [...sheet.matchAll(/@font-face \{([^}]*)\}/g)].map(([, body]) => body!);
+    expect(faces.map((body) => `${/font-family: '([^']+)'/.exec(body)?.[1]} ${/font-weight: (\d+)/.exec(body)?.[1]}`)).toEqual([
+      'Noto Sans Devanagari 400',
+      'Noto Sans Devanagari 600',
+      'Noto Sans Bengali 400',
+      'Noto Sans Bengali 600',
+    ]);
+    for (const body of faces) {
+      const range = /unicode-range: ([^;]+);/.exec(body)?.[1] ?? '';
+      // Devanagari U+0905 (अ) or Bengali U+0985 (অ), never Basic Latin.
+      expect(range).toMatch(/U\+0900-097F|U\+0980-09FE/);
+      expect(range).not.toMatch(/U\+0000/);
+      for (const [, file] of body.matchAll(/url\('([^']+)'\)/g)) expect(() => require.resolve(file!)).not.toThrow();
+    }
+  });
+
   it('names in the skins only shipped families or system fonts', () => {
     const systemFonts = new Set(['Segoe UI', 'Consolas', 'Courier Prime', 'Cascadia Code', 'Noto Sans', 'Microsoft YaHei', 'PingFang SC', 'Yu Gothic UI', 'Meiryo', 'Hiragino Sans', 'Malgun Gothic', 'Apple SD Gothic Neo', 'Noto Sans CJK SC', 'Nirmala UI', 'Noto Sans Devanagari', 'Noto Sans Bengali', 'Segoe UI Arabic', 'Noto Sans Arabic']);
     const shipped = new Set(webFontFamilies);
