@@ -1,6 +1,7 @@
 // Accessibility of the window in Chromium against the real host: axe-core finds no serious
 // or critical violation on the main window, the open menu, the palette and the dialogs of
-// every kind (message box, prompt, picker).
+// every kind (message box, prompt, picker), the find bar, the file browser and the
+// documentation viewer.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { type Page } from 'playwright-core';
@@ -75,6 +76,16 @@ describe('axe-core on the main window', () => {
     await page.keyboard.press('ArrowDown');
     await expectClean();
   });
+
+  it('finds nothing serious in the find bar with Replace shown and a toggle on, in both skin brightnesses', async () => {
+    await page.keyboard.press('Control+H');
+    await page.waitForSelector('.searchbar.open .search-in:nth-child(2):not([hidden])');
+    await page.click('.searchbar .search-opt:nth-of-type(2)');
+    await page.waitForSelector('.searchbar .search-opt.on');
+    await expectClean();
+    await page.keyboard.press('Control+Shift+B');
+    await expectClean();
+  });
 });
 
 describe('axe-core on dialogs', () => {
@@ -124,6 +135,27 @@ describe('axe-core on dialogs', () => {
     await page.keyboard.type('x');
     await page.keyboard.press('Control+W');
     await page.waitForSelector('.overlay .dlg-btns');
+    await expectClean();
+  });
+
+  it('finds nothing serious in the open-file dialog, with the list focused and a row highlighted', async () => {
+    await page.keyboard.press('Control+O');
+    await page.waitForSelector('.fb-dlg .fb-row');
+    await page.focus('.fb-list');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForSelector('.fb-row.sel');
+    await expectClean();
+  });
+
+  it('finds nothing serious in the documentation viewer, in both skin brightnesses', async () => {
+    await page.keyboard.press('Shift+F1');
+    await page.waitForSelector('.guide-dlg .guide-toc a.on');
+    await expectClean();
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.guide-dlg', { state: 'detached' });
+    await page.keyboard.press('Control+Shift+B');
+    await page.keyboard.press('Shift+F1');
+    await page.waitForSelector('.guide-dlg .guide-toc a.on');
     await expectClean();
   });
 });
