@@ -2,11 +2,10 @@
 // each keystroke (input event) to the updated counter and marks, with their style and layout.
 // Run: node bench/find/run.mjs   (target: p95 <= 16 ms)
 import { build } from 'esbuild';
-import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
-import { dirname, extname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { serveStaticPage } from '../lib/static-page-server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '../..');
@@ -21,20 +20,8 @@ await build({
   logLevel: 'warning',
 });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-const server = createServer((req, res) => {
-  const name = req.url === '/' ? 'index.html' : req.url.slice(1).split('?')[0];
-  try {
-    const body = readFileSync(name === 'index.html' ? join(here, name) : join(out, name));
-    res.writeHead(200, { 'content-type': types[extname(name)] ?? 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404);
-    res.end();
-  }
-}).listen(0, '127.0.0.1');
-await new Promise((r) => server.once('listening', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveStaticPage(here, out);
+const base = server.address;
 
 // A code-like document of exactly 500,000 characters (the largest that is not large-document mode).
 function documentText() {
