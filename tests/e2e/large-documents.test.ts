@@ -90,6 +90,7 @@ describe('large files', () => {
     await page.keyboard.type('// end');
     await page.keyboard.press('Control+s');
     await expect.poll(() => page.textContent('.toast'), { timeout: 30_000 }).toBe('Saved big.js');
+    expect(await page.textContent('.tabs .tab.on .tab-name')).toBe('big.js');
     const saved = readFileSync(join(sandbox, 'big.js'));
     expect(saved.length).toBe(bytes.length + 6);
     expect(saved.subarray(0, bytes.length).equals(bytes)).toBe(true);
@@ -106,6 +107,12 @@ describe('large files', () => {
     await expect.poll(() => page.textContent('.st-len')).toContain('25165824 chars');
     await page.keyboard.press('Control+y');
     await expect.poll(() => page.$eval('.ed-ta', (ta) => (ta as HTMLTextAreaElement).value.endsWith('// end'))).toBe(true);
+
+    // Back at the saved text, the document is clean again and closes without a question.
+    await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe('big.js');
+    await page.keyboard.press('Control+w');
+    await expect.poll(() => page.locator('.tabs .tab-name:text-is("big.js")').count()).toBe(0);
+    expect(await page.locator('[role="dialog"]').count()).toBe(0);
   }, 120_000);
 
   it('asks before opening a file one byte over 24 MiB, and Cancel opens nothing', async () => {
