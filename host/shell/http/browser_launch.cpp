@@ -11,6 +11,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "platform/win32/command_line.h"
 #include "platform/win32/wide.h"
 #else
 #include <fcntl.h>
@@ -27,6 +28,7 @@ namespace {
 
 #if defined(_WIN32)
 using win32::narrow;
+using win32::quote_argument;
 using win32::widen;
 
 std::wstring environment(const wchar_t* name) {
@@ -36,26 +38,6 @@ std::wstring environment(const wchar_t* name) {
   DWORD got = GetEnvironmentVariableW(name, value.data(), size);
   value.resize(got < size ? got : 0);
   return value;
-}
-
-// Quotes one argument the way CommandLineToArgvW reads it back.
-std::wstring quote_argument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, L'\\');
-  out.push_back(L'"');
-  return out;
 }
 
 constexpr const wchar_t* kBrowserNames[] = {L"msedge.exe", L"chrome.exe", L"brave.exe", L"chromium.exe"};
