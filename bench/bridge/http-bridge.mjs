@@ -12,45 +12,19 @@
 //     and rename), sent once as bytes and once as a Blob (as the front end sends it), and
 //     one 8 MiB answer through fs_read, as megabytes per second (median of the rounds).
 // Prints a table; paste it into bench/bridge/README.md with the machine's description.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { cpus, tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { hostBinary, option, startServingHost } from '../lib/host.mjs';
 import { launchPage } from '../lib/chromium-pipe.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
-};
-const BIN = resolve(option('--bin', process.env.ORVELI_BIN ?? join(ROOT, 'build/orveli')));
+const BIN = hostBinary();
 const CALLS = Number(option('--calls', '1000'));
 const ROUNDS = Number(option('--rounds', '10'));
 const WARM_UP = 200;
 const CHUNK = 8 * 1024 * 1024;
 
-async function freePort() {
-  const server = createServer();
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address();
-  await new Promise((done) => server.close(done));
-  return port;
-}
 
-function startHost(port, driveD) {
-  const child = spawn(BIN, ['--serve', '--port', String(port)], {
-    env: { ...process.env, ORVELI_DRIVES: `C=/;D=${driveD}` },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((done, fail) => {
-    createInterface({ input: child.stdout }).once('line', (address) => done({ child, address }));
-    child.once('exit', (code) => fail(new Error(`orveli ended with ${code}`)));
-  });
-}
 
 // Runs in the page and in Node alike: it only needs fetch, performance and the token.
 async function measure({ base, origin, token, calls, rounds, warmUp, chunk }) {
@@ -122,13 +96,13 @@ function row(client, { trips, writes, blobWrites, reads }) {
 
 const driveD = mkdtempSync(join(tmpdir(), 'orveli-bench-drive-'));
 writeFileSync(join(driveD, '.keep'), '');
-const port = await freePort();
-const { child, address } = await startHost(port, driveD);
-const token = new URL(address).hash.replace(/^#token=/, '');
+const { child, address } = await startServingHost(BIN, `C=/;D=${driveD}`);
+const { origin, hash } = new URL(address);
+const token = hash.replace(/^#token=/, '');
 const settings = { calls: CALLS, rounds: ROUNDS, warmUp: WARM_UP, chunk: CHUNK, token };
 let page;
 try {
-  const fromNode = await measure({ ...settings, base: `http://127.0.0.1:${port}`, origin: `http://127.0.0.1:${port}` });
+  const fromNode = await measure({ ...settings, base: origin, origin });
   page = await launchPage(address);
   await page.waitFor(() => document.body.dataset.ready !== undefined);
   // The browser sets Origin itself; the page's fetch is the front end's transport.

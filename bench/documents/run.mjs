@@ -20,24 +20,17 @@
 // `--bundle dir` serves app.js and app.css from a local build of the interface (`dir`)
 // instead of the host's packed copies; the direct round always serves its own build of
 // ui/main.ts (the page with its controller reachable from the benchmark).
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { ROOT, hostBinary, option, startServingHost } from '../lib/host.mjs';
 import { build } from 'esbuild';
 import { launchPage } from '../lib/chromium-pipe.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
-const ROOT = resolve(HERE, '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
-};
-const BIN = resolve(option('--bin', process.env.ORVELI_BIN ?? join(ROOT, 'build/orveli')));
+const BIN = hostBinary();
 const ROUNDS = Number(option('--rounds', '5'));
 const BUNDLE = option('--bundle', '');
 const SIZE = Math.round(Number(option('--size', '24')) * 1024 * 1024);
@@ -58,24 +51,7 @@ function sourceText(size) {
   return lines.join('\n').slice(0, size - 1) + '\n';
 }
 
-async function freePort() {
-  const server = createServer();
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address();
-  await new Promise((done) => server.close(done));
-  return port;
-}
 
-function startHost(port, driveD) {
-  const child = spawn(BIN, ['--serve', '--port', String(port)], {
-    env: { ...process.env, ORVELI_DRIVES: `C=/;D=${driveD}` },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((done, fail) => {
-    createInterface({ input: child.stdout }).once('line', (address) => done({ child, address: address.trim() }));
-    child.once('exit', (code) => fail(new Error(`orveli ended with ${code}`)));
-  });
-}
 
 /** The page's files to serve instead of the host's: a local build, or ours with the controller exposed. */
 async function pageReplacements() {
@@ -229,7 +205,7 @@ async function main() {
   const directCopy = join(drive, 'direct-reference.js');
   writeFileSync(directCopy, directText);
   writeFileSync(join(drive, DIRECT_NAME), '// small\n');
-  const { child, address } = await startHost(await freePort(), drive);
+  const { child, address } = await startServingHost(BIN, `C=/;D=${drive}`);
   const replacements = await pageReplacements();
   const page = await launchPage(address, { replacements });
   try {

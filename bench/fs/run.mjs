@@ -16,18 +16,10 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { closeSync, mkdirSync, mkdtempSync, openSync, readSync, rmSync, statfsSync, writeFileSync, writeSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
-import { createServer } from 'node:net';
-import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
+import { join, resolve } from 'node:path';
+import { hostBinary, option, startServingHost } from '../lib/host.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
-};
-const BIN = resolve(option('--bin', process.env.ORVELI_BIN ?? join(ROOT, 'build/orveli')));
+const BIN = hostBinary();
 const DIR = resolve(option('--dir', '/tmp'));
 const FILES = Number(option('--files', '100000'));
 const ROUNDS = Number(option('--rounds', '3'));
@@ -63,24 +55,9 @@ function makeData() {
   }
 }
 
-async function freePort() {
-  const server = createServer();
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address();
-  await new Promise((done) => server.close(done));
-  return port;
-}
 
 async function startHost() {
-  const port = await freePort();
-  const child = spawn(BIN, ['--serve', '--port', String(port)], {
-    env: { ...process.env, ORVELI_DRIVES: `D=${work}` },
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const line = await new Promise((done, fail) => {
-    createInterface({ input: child.stdout }).once('line', done);
-    child.once('exit', (code) => fail(new Error(`orveli ended with ${code}`)));
-  });
+  const { child, address: line } = await startServingHost(BIN, `D=${work}`, { stderr: 'ignore' });
   const address = new URL(line);
   return { child, base: address.origin, token: new URLSearchParams(address.hash.slice(1)).get('token') };
 }
