@@ -102,12 +102,11 @@ async function fetchOverBridge({ name }) {
   return performance.now() - started;
 }
 
-// In the page: the clock starts at the next `startOn` event (its own task, before any
-// handler of the page's), and stops at the first frame painted after `done()` holds.
-function armPaintProbe({ kind, name, startOn }) {
+// In the page: the clock starts when `__benchStartNow()` is called and stops at the first
+// frame painted after `done()` holds.
+function armPaintProbe({ kind, name }) {
   window.__benchResult = new Promise((resolve) => {
     let startedAt = 0;
-    if (startOn) addEventListener(startOn, () => (startedAt = performance.now()), { capture: true, once: true });
     window.__benchStartNow = () => (startedAt = performance.now());
     const done =
       kind === 'open'
@@ -143,7 +142,7 @@ async function openThroughBrowser(page, name) {
 
 async function measureOpen(page) {
   await openThroughBrowser(page, NAME);
-  await page.call(armPaintProbe, { kind: 'open', name: NAME, startOn: null });
+  await page.call(armPaintProbe, { kind: 'open', name: NAME });
   await page.call(() => {
     window.__benchStartNow();
     document.querySelector('.fb-btns .btn.primary').click();
@@ -158,7 +157,10 @@ async function measureSave(page) {
   // The edit's own layout and paint, and any earlier notification, end before the clock starts.
   await page.call(nextFrame);
   await page.call(clearToast);
-  await page.call(armPaintProbe, { kind: 'save', name: NAME, startOn: 'keydown' });
+  await page.call(armPaintProbe, { kind: 'save', name: NAME });
+  // The program's own key handler stops the event before a listener of the page's could see
+  // it, so the clock starts just before the key is sent.
+  await page.call(() => window.__benchStartNow());
   await page.press('s', ['Control']);
   return page.evaluate('window.__benchResult');
 }
@@ -166,7 +168,7 @@ async function measureSave(page) {
 // A 24 MiB text put straight into the small file's document, then saved by the Save command.
 async function measureDirectSave(page, text) {
   await page.call(clearToast);
-  await page.call(armPaintProbe, { kind: 'save', name: DIRECT_NAME, startOn: null });
+  await page.call(armPaintProbe, { kind: 'save', name: DIRECT_NAME });
   await page.evaluate(`window.__benchDirectText = ${JSON.stringify(text)}; undefined`);
   await page.call((name) => {
     const app = window.__benchApp;
@@ -199,7 +201,8 @@ function copyAndSync(from, to) {
 async function main() {
   const drive = mkdtempSync(join(tmpdir(), 'orveli-bench-docs-'));
   const file = join(drive, NAME);
-  writeFileSync(file, sourceText(SIZE));
+  const text = sourceText(SIZE);
+  writeFileSync(file, text);
   if (statSync(file).size !== SIZE) throw new Error(`the source file is not ${SIZE} bytes`);
   const directText = sourceText(DIRECT_SIZE);
   const directCopy = join(drive, 'direct-reference.js');
@@ -237,6 +240,8 @@ async function main() {
         }
         await page.press('w', ['Control']);
         await page.waitFor((name) => ![...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent?.endsWith(name)), NAME);
+        // The save left one more byte, past the size that opens without the large-file question.
+        writeFileSync(file, text);
       }
       // Each round is reported as it ends: with a large text one round can take minutes.
       console.error(`round ${round}${round === 0 ? ' (warm-up)' : ''}: ${line.join(', ')}`);

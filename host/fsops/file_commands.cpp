@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "fsops/entry.h"
 #include "fsops/save_steps.h"
@@ -99,9 +101,46 @@ std::optional<int64_t> mtime_to_ns(double mtime) {
   fail_with(code);
 }
 
+// The optional `keep` of a chunk: [offset, length] of the file being replaced.
+struct KeptRange {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+std::optional<KeptRange> kept_range(const Json& args) {
+  auto it = args.find("keep");
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  const auto whole = [](const Json& value) {
+    return value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() >= 0 &&
+           value.get<double>() <= 9007199254740991.0 && std::floor(value.get<double>()) == value.get<double>();
+  };
+  if (!it->is_array() || it->size() != 2 || !whole((*it)[0]) || !whole((*it)[1]))
+    throw CommandFailure("The argument keep of fs_write must be an offset and a length, two whole numbers");
+  return KeptRange{uint64_t((*it)[0].get<double>()), uint64_t((*it)[1].get<double>())};
+}
+
+// Copies bytes of the file being replaced into the partial file unchanged, so a large
+// file changed in one place need not travel whole. A file shorter than the range has
+// changed since the page last saw it: nothing is guessed, the write fails.
+platform::SysCode copy_kept_range(const std::string& target, platform::FileHandle& into, KeptRange range) {
+  platform::FileHandle from;
+  if (platform::SysCode code = platform::open_file(target, platform::OpenMode::Read, from)) return code;
+  if (platform::SysCode code = platform::seek_to(from, range.offset)) return code;
+  std::vector<char> buffer(size_t(std::min<uint64_t>(range.length, 1u << 20)));
+  for (uint64_t left = range.length; left > 0;) {
+    size_t got = 0;
+    if (platform::SysCode code = platform::read_some(from, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())), got)) return code;
+    if (got == 0) throw CommandFailure("The file changed while it was being saved");
+    if (platform::SysCode code = platform::write_all(into, buffer.data(), got)) return code;
+    left -= got;
+  }
+  return 0;
+}
+
 // One chunk of a file write. The partial file lives beside the file the target names
 // (through a link, so the link survives the save); the last chunk flushes it, gives it
-// the chosen time and renames it over the target in one step.
+// the chosen time and renames it over the target in one step. A chunk may first take a
+// range of the file it replaces (`keep`), then its own bytes.
 CommandResult write_command(CommandContext& context) {
   const Json& args = context.args;
   const auto names = args.at("path").get<std::vector<std::string>>();
@@ -122,6 +161,8 @@ CommandResult write_command(CommandContext& context) {
 
   const bool append = args.at("append").get<bool>();
   const bool last = args.at("last").get<bool>();
+  const std::optional<KeptRange> keep = kept_range(args);
+  if (keep && !exists) throw CommandFailure("The file changed while it was being saved");
   SaveSteps& steps = save_steps();
   std::string partial = partial_path(target, tag);
   platform::FileHandle file;
@@ -133,6 +174,15 @@ CommandResult write_command(CommandContext& context) {
   // it will replace, so a private file never becomes readable by others, not even for
   // the length of the save. The owner keeps writing it until the last chunk.
   if (!append && exists) platform::copy_access(target, file, true);
+  if (keep) {
+    try {
+      if (platform::SysCode code = copy_kept_range(target, file, *keep)) abandon(file, partial, code);
+    } catch (const CommandFailure&) {
+      file.close();
+      platform::remove_file(partial);
+      throw;
+    }
+  }
   if (platform::SysCode code = steps.write(file, context.body.data(), context.body.size())) abandon(file, partial, code);
   if (!last) {
     // Some file systems only report a failed write when the file is closed.

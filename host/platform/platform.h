@@ -107,6 +107,8 @@ enum class OpenMode {
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out);
 // Reads up to `size` bytes; `got` 0 at the end. An interrupted read is repeated.
 SysCode read_some(FileHandle& file, char* buffer, size_t size, size_t& got);
+// Moves the file's position to `offset` bytes from its start.
+SysCode seek_to(FileHandle& file, uint64_t offset);
 // Writes every byte or fails.
 SysCode write_all(FileHandle& file, const char* data, size_t size);
 // Flushes the file's data and metadata to the disk.

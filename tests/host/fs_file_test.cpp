@@ -108,6 +108,55 @@ TEST(FsWrite, ReplacesAnOldFileWithAnEmptyOneInOneCall) {
   EXPECT_NEAR(stat["mtime"].get<double>(), double(std::time(nullptr)) * 1000, 5000) << "mtime 0 keeps the time of writing";
 }
 
+// A chunk's `keep` copies a range of the file being replaced before its own bytes.
+Json keeping(Json chunk, Json range) {
+  chunk["keep"] = std::move(range);
+  return chunk;
+}
+
+TEST(FsWrite, KeepsRangesOfTheFileItReplaces) {
+  Sandbox box;
+  box.put("doc.txt", "0123456789");
+  ASSERT_EQ(box.write_chunk(keeping(header({"doc.txt"}, "k", false, false), {0, 4}), "AB").status, 200);
+  ASSERT_EQ(box.write_chunk(keeping(header({"doc.txt"}, "k", true, true), {6, 4}), "").status, 200);
+  EXPECT_EQ(box.get("doc.txt"), "0123AB6789");
+  // null and an empty range keep nothing; a range of a whole large file is copied whole.
+  std::string large(3 << 20, 'x');
+  large[0] = 'a';
+  large[large.size() - 1] = 'z';
+  box.put("large.txt", large);
+  ASSERT_EQ(box.write_chunk(keeping(header({"large.txt"}, "l", false, false), nullptr), "<").status, 200);
+  ASSERT_EQ(box.write_chunk(keeping(header({"large.txt"}, "l", true, false), {0, 0}), "").status, 200);
+  ASSERT_EQ(box.write_chunk(keeping(header({"large.txt"}, "l", true, true), {0, large.size()}), ">").status, 200);
+  EXPECT_EQ(box.get("large.txt"), "<" + large + ">");
+  EXPECT_TRUE(box.partials().empty());
+}
+
+TEST(FsWrite, AKeptRangeTheFileNoLongerHasFailsAndChangesNothing) {
+  Sandbox box;
+  box.put("doc.txt", "short");
+  struct Case {
+    Json header;
+    std::string text;
+  } cases[] = {
+      {keeping(header({"doc.txt"}, "a", false, true), {2, 4}), "The file changed while it was being saved"},
+      {keeping(header({"doc.txt"}, "b", false, true), {9, 1}), "The file changed while it was being saved"},
+      {keeping(header({"absent.txt"}, "c", false, true), {0, 1}), "The file changed while it was being saved"},
+      {keeping(header({"doc.txt"}, "d", false, true), {1}), "The argument keep of fs_write must be an offset and a length, two whole numbers"},
+      {keeping(header({"doc.txt"}, "e", false, true), {-1, 2}), "The argument keep of fs_write must be an offset and a length, two whole numbers"},
+      {keeping(header({"doc.txt"}, "f", false, true), {0.5, 2}), "The argument keep of fs_write must be an offset and a length, two whole numbers"},
+      {keeping(header({"doc.txt"}, "g", false, true), "0,1"), "The argument keep of fs_write must be an offset and a length, two whole numbers"},
+  };
+  for (const Case& c : cases) {
+    BridgeReply reply = box.write_chunk(c.header, "new");
+    EXPECT_EQ(reply.status, 400) << c.header.dump();
+    EXPECT_EQ(reply.body, c.text) << c.header.dump();
+  }
+  EXPECT_EQ(box.get("doc.txt"), "short");
+  EXPECT_FALSE(box.exists("absent.txt"));
+  EXPECT_TRUE(box.partials().empty());
+}
+
 TEST(FsWrite, RefusesBadTargetsAndTags) {
   Sandbox box;
   fs::create_directory(box.at("folder"));

@@ -192,7 +192,7 @@ std::optional<std::string> as_unprivileged(Work work) {
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_ends[0]);
-    std::string answer = "\x01cannot drop rights";
+    std::string answer = "\x01" "cannot drop rights";
     if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) answer = work();
     (void)!::write(pipe_ends[1], answer.data(), answer.size());
     ::_exit(0);

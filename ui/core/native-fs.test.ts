@@ -119,6 +119,49 @@ describe('NativeFS.write', () => {
   });
 });
 
+describe('NativeFS.writeChunks', () => {
+  // A producer that logs when each chunk is made, beside the log of requests sent.
+  function loggedChunks(log: string[], count: number) {
+    return (function* () {
+      for (let i = 0; i < count; i++) {
+        log.push(`make ${i}`);
+        yield { body: new Uint8Array([i]), last: i === count - 1 };
+      }
+    })();
+  }
+
+  it('makes each chunk while the one before it is on its way, and sends them in order', async () => {
+    const log: string[] = [];
+    answer = (request) => void log.push(`sent ${request.body![0]}`);
+    await new NativeFS('D').writeChunks(['t.txt'], loggedChunks(log, 3), 99);
+    expect(log).toEqual(['make 0', 'make 1', 'sent 0', 'make 2', 'sent 1', 'sent 2']);
+    expect(sent.map((request) => [request.header!.append, request.header!.last, request.header!.mtime])).toEqual([
+      [false, false, 99],
+      [true, false, 99],
+      [true, true, 99],
+    ]);
+  });
+
+  it('asks for no more chunks once a send has failed', async () => {
+    const log: string[] = [];
+    answer = (request) => {
+      if (request.name === 'fs_write') throw 'The disk is full';
+      return null;
+    };
+    await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks(log, 5), 1)).rejects.toThrow('The disk is full');
+    expect(log).toEqual(['make 0', 'make 1']);
+    expect(names()).toEqual(['fs_write', 'fs_abort_write']);
+  });
+
+  it('ends a producer that stops without a last chunk with an empty last one', async () => {
+    await new NativeFS('D').writeChunks(['t.txt'], [{ body: new Uint8Array([1]), last: false }], 1);
+    expect(sent.map((request) => [request.body!.length, request.header!.last])).toEqual([
+      [1, false],
+      [0, true],
+    ]);
+  });
+});
+
 describe('NativeFS reading', () => {
   it('reports the drive root as a folder', async () => {
     answer = () => ({ name: '', isDir: false, size: 0, mtime: 5, hidden: false });

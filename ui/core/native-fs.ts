@@ -72,6 +72,33 @@ export interface SearchHit {
   isDir: boolean;
 }
 
+/**
+ * One piece of a file being written: at most `CHUNK_SIZE` bytes, whether it ends the file,
+ * and optionally a range of the file being replaced (offset, length) that goes before it.
+ */
+export interface OutgoingChunk {
+  body: Uint8Array | Blob;
+  last: boolean;
+  keep?: readonly [number, number];
+}
+
+// The next piece of a write; a source that ends without saying so ends with nothing more.
+function nextChunk(pieces: Iterator<OutgoingChunk>): OutgoingChunk {
+  const next = pieces.next();
+  return next.done ? { body: new Uint8Array(0), last: true } : next.value;
+}
+
+// A Blob's pieces as Blob slices: a slice travels as it is, where copying it into the page
+// first would only make the browser copy it back out again. An empty Blob is one empty piece.
+function* blobChunks(file: Blob): Generator<OutgoingChunk> {
+  let position = 0;
+  do {
+    const end = Math.min(file.size, position + CHUNK_SIZE);
+    yield { body: file.slice(position, end), last: end >= file.size };
+    position = end;
+  } while (position < file.size);
+}
+
 // A write tag: up to 8 base-36 digits of a random fraction and the time in base 36,
 // letters and digits only (the host accepts 1 to 32 of them).
 function newWriteTag(): string {
@@ -129,12 +156,14 @@ export class NativeFS {
 
   /** The whole file, named after the path, dated by its entry (now when unknown). */
   async read(path: string[]): Promise<File> {
-    const [entry, bytes] = await Promise.all([
-      this.stat(path),
-      callNative<Uint8Array>('fs_read', { drive: this.drive, path, limit: null }),
-    ]);
+    const [entry, bytes] = await Promise.all([this.stat(path), this.readBytes(path)]);
     const lastModified = entry && entry.mtime ? entry.mtime : Date.now();
     return new File([bytes as Uint8Array<ArrayBuffer>], path[path.length - 1] ?? '', { lastModified });
+  }
+
+  /** The whole file's bytes, as they arrive: no `File` around them to copy them into and out of. */
+  readBytes(path: string[]): Promise<Uint8Array> {
+    return callNative<Uint8Array>('fs_read', { drive: this.drive, path, limit: null });
   }
 
   /** The first `n` bytes of the file (fewer when it is shorter). */
@@ -147,23 +176,34 @@ export class NativeFS {
    * renames it over the target with the last one. Any failure or cancellation removes
    * the partial file (`fs_abort_write`) before the failure is raised.
    */
-  async write(path: string[], file: Blob & { lastModified?: number }, options: TransferOptions = {}): Promise<void> {
+  write(path: string[], file: Blob & { lastModified?: number }, options: TransferOptions = {}): Promise<void> {
+    return this.writeChunks(path, blobChunks(file), file.lastModified ? file.lastModified : Date.now(), options);
+  }
+
+  /**
+   * Replaces the file with `chunks` in order, dated `mtime`. Each chunk is taken from the
+   * iterator only while the one before it travels to the host, so chunks that are made on
+   * demand (encoded text) are made while the host writes.
+   */
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: TransferOptions = {}): Promise<void> {
     const tag = newWriteTag();
-    const mtime = file.lastModified ? file.lastModified : Date.now();
-    const size = file.size;
+    const pieces = chunks[Symbol.iterator]();
     try {
-      let position = 0;
-      do {
+      let piece = nextChunk(pieces);
+      let append = false;
+      for (;;) {
         if (options.cancelled?.()) throw new CancelError();
-        const end = Math.min(size, position + CHUNK_SIZE);
-        // A slice of the Blob travels as it is: copying it into the page first would only
-        // make the browser copy it back out again.
-        const body = file.slice(position, end);
-        const header = { drive: this.drive, path, tag, append: position > 0, last: end >= size, mtime };
-        await callNative('fs_write', {}, { body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
-        options.onProgress?.(end - position);
-        position = end;
-      } while (position < size);
+        const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...(piece.keep ? { keep: piece.keep } : {}) };
+        const sending = callNative('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+        // Made while the piece before it is on its way; nothing awaits in between, so a
+        // failed send is still caught below.
+        const following = piece.last ? null : nextChunk(pieces);
+        await sending;
+        options.onProgress?.(piece.body instanceof Blob ? piece.body.size : piece.body.length);
+        if (!following) return;
+        piece = following;
+        append = true;
+      }
     } catch (failure) {
       await invoke('fs_abort_write', { drive: this.drive, path, tag }).catch(() => undefined);
       throw failure;

@@ -3,6 +3,7 @@
 
 import type { Editor } from '../editor/editor';
 import type { EncodingId, LineEnding } from './encoding';
+import type { DiskImage } from './save-delta';
 
 /** The file source of a drive through which a document is read and written. */
 export interface DocFileSource {
@@ -34,6 +35,13 @@ export interface Doc {
   editor: Editor;
   /** Modification time of the file when last opened or saved; 0 when not known. */
   mtime: number;
+  /**
+   * True while the text holds U+FFFD where the file had bytes its encoding could not read:
+   * saving would lose those bytes, so it asks first.
+   */
+  replacedBytes?: boolean;
+  /** The bytes the file holds, when the page knows them exactly (read or written by it). */
+  disk?: DiskImage;
 }
 
 /** The fields of a document that a closed tab keeps, to make it again. */
@@ -64,6 +72,7 @@ export function closedTabOf(doc: Doc, text: string): ClosedTab {
   if (doc.drive !== undefined) copy.drive = doc.drive;
   if (doc.path !== undefined) copy.path = [...doc.path];
   if (doc.vfs !== undefined) copy.vfs = doc.vfs;
+  if (doc.replacedBytes) copy.replacedBytes = true;
   return { name: doc.name, text, doc: copy };
 }
 

@@ -2,7 +2,7 @@
 // text survives encode-then-decode in every encoding, and bytes that decode cleanly come
 // back byte for byte.
 import { describe, expect, it } from 'vitest';
-import { decodeText, encodeText, encodingLabel, type EncodingId, type LineEnding } from './encoding';
+import { decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 /** A small seeded generator (mulberry32), so a failure can be replayed from its seed. */
@@ -162,7 +162,9 @@ describe('bytes that decode cleanly, with uniform line endings, encode back byte
       const eol = random.pick(ENDINGS);
       const bytes = byteFlavours[flavour]!(random, eol);
       const decoded = decodeText(bytes);
-      if (decoded.text.includes('\ufffd')) continue;
+      // Whatever was not read as a replacement must come back exactly.
+      if (decoded.replaced) continue;
+      expect(decoded.exact).toBe(true);
       checked++;
       seen.add(decoded.encoding);
       const again = encodeText(decoded.text, decoded.encoding, decoded.bom, decoded.eol);
@@ -171,5 +173,44 @@ describe('bytes that decode cleanly, with uniform line endings, encode back byte
     // Guards the generator: most buffers must reach the comparison, or the property says little.
     expect(checked).toBeGreaterThan(SEEDS.length / 3);
     if (flavour.startsWith('single')) expect(seen).toContain('latin1');
+  });
+});
+
+describe('encoded pieces', () => {
+  const forms: [EncodingId, boolean][] = [
+    ['utf-8', false],
+    ['utf-8', true],
+    ['utf-8-bom', true],
+    ['utf-16le', true],
+    ['utf-16be', true],
+    ['latin1', false],
+  ];
+
+  it.each(forms)('join to the whole encoding in %s (mark flag %s), each within its size, the last marked', (encoding, bom) => {
+    for (const seed of SEEDS) {
+      const random = randomSource(seed);
+      const text = randomText(random, encoding === 'latin1' ? (r) => r.pick(WINDOWS_1252_CHARS) : anyCharacter, 200);
+      const eol = random.pick(ENDINGS);
+      const size = 4 + random.int(13);
+      const pieces = [...encodeTextPieces(text, encoding, bom, eol, size)];
+      expect(pieces.length).toBeGreaterThan(0);
+      pieces.forEach((piece, i) => {
+        expect(piece.last, `seed ${seed}, piece ${i}`).toBe(i === pieces.length - 1);
+        expect(piece.body.length).toBeLessThanOrEqual(size);
+        // Only the last piece may come out short of a whole character's room.
+        if (i < pieces.length - 1) expect(piece.body.length).toBeGreaterThan(0);
+      });
+      const joined = pieces.flatMap((piece) => [...piece.body]);
+      expect({ seed, bytes: joined }).toEqual({ seed, bytes: [...encodeText(text, encoding, bom, eol)] });
+    }
+  });
+
+  it("in UTF-8 are the platform encoder's bytes, pairs of surrogates never cut", () => {
+    for (const seed of SEEDS) {
+      const random = randomSource(seed);
+      const text = randomText(random, anyCharacter, 200);
+      const joined = [...encodeTextPieces(text, 'utf-8', false, '\n', 4 + random.int(5))].flatMap((piece) => [...piece.body]);
+      expect({ seed, bytes: joined }).toEqual({ seed, bytes: [...new TextEncoder().encode(text)] });
+    }
   });
 });

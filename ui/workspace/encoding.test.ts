@@ -17,18 +17,22 @@ const ascii = (text: string) => new TextEncoder().encode(text);
 
 describe('decodeText', () => {
   it.each([
-    ['an empty file', bytes(), '', 'utf-8', false, '\n'],
-    ['UTF-8 with a mark and CRLF', bytes(0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x0a, 0x62), 'a\nb', 'utf-8-bom', true, '\r\n'],
-    ['UTF-16 LE with a mark', bytes(0xff, 0xfe, 0x41, 0x00, 0xac, 0x20), 'A€', 'utf-16le', true, '\n'],
-    ['UTF-16 BE with a mark', bytes(0xfe, 0xff, 0x00, 0x41, 0x20, 0xac), 'A€', 'utf-16be', true, '\n'],
-    ['FF FE 00 00 as UTF-16 LE', bytes(0xff, 0xfe, 0x00, 0x00), '\u0000', 'utf-16le', true, '\n'],
-    ['an odd final UTF-16 byte', bytes(0xff, 0xfe, 0x41, 0x00, 0x42), 'A\ufffd', 'utf-16le', true, '\n'],
-    ['Windows-1252 café', bytes(0x63, 0x61, 0x66, 0xe9), 'café', 'latin1', false, '\n'],
-    ['a zero byte forbids Windows-1252', bytes(0x63, 0x00, 0xe9), 'c\u0000\ufffd', 'utf-8', false, '\n'],
-    ['UTF-16 without a mark stays UTF-8', bytes(0x68, 0x00, 0x69, 0x00), 'h\u0000i\u0000', 'utf-8', false, '\n'],
-    ['a second mark inside the content is kept', bytes(0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf, 0x61), '\ufeffa', 'utf-8-bom', true, '\n'],
-  ])('reads %s', (_title, input, text, encoding, bom, eol) => {
-    expect(decodeText(input)).toEqual({ text, encoding, bom, eol });
+    ['an empty file', bytes(), '', 'utf-8', false, '\n', false, true],
+    ['UTF-8 with a mark and CRLF', bytes(0xef, 0xbb, 0xbf, 0x61, 0x0d, 0x0a, 0x62), 'a\nb', 'utf-8-bom', true, '\r\n', false, true],
+    ['UTF-16 LE with a mark', bytes(0xff, 0xfe, 0x41, 0x00, 0xac, 0x20), 'A€', 'utf-16le', true, '\n', false, true],
+    ['UTF-16 BE with a mark', bytes(0xfe, 0xff, 0x00, 0x41, 0x20, 0xac), 'A€', 'utf-16be', true, '\n', false, true],
+    ['FF FE 00 00 as UTF-16 LE', bytes(0xff, 0xfe, 0x00, 0x00), '\u0000', 'utf-16le', true, '\n', false, true],
+    ['an odd final UTF-16 byte', bytes(0xff, 0xfe, 0x41, 0x00, 0x42), 'A\ufffd', 'utf-16le', true, '\n', true, false],
+    ['a lone UTF-16 surrogate', bytes(0xfe, 0xff, 0xd8, 0x00, 0x00, 0x41), '\ufffdA', 'utf-16be', true, '\n', true, false],
+    ['Windows-1252 café', bytes(0x63, 0x61, 0x66, 0xe9), 'café', 'latin1', false, '\n', false, true],
+    ['a zero byte forbids Windows-1252', bytes(0x63, 0x00, 0xe9), 'c\u0000\ufffd', 'utf-8', false, '\n', true, false],
+    ['a bad byte after a UTF-8 mark', bytes(0xef, 0xbb, 0xbf, 0x61, 0xff), 'a\ufffd', 'utf-8-bom', true, '\n', true, false],
+    ['U+FFFD written in the file itself', bytes(0xef, 0xbf, 0xbd, 0x0a), '\ufffd\n', 'utf-8', false, '\n', false, true],
+    ['UTF-16 without a mark stays UTF-8', bytes(0x68, 0x00, 0x69, 0x00), 'h\u0000i\u0000', 'utf-8', false, '\n', false, true],
+    ['a second mark inside the content is kept', bytes(0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf, 0x61), '\ufeffa', 'utf-8-bom', true, '\n', false, true],
+    ['mixed line endings', bytes(0x61, 0x0d, 0x0a, 0x62, 0x0a, 0x63, 0x0d, 0x0a), 'a\nb\nc\n', 'utf-8', false, '\r\n', false, false],
+  ])('reads %s', (_title, input, text, encoding, bom, eol, replaced, exact) => {
+    expect(decodeText(input)).toEqual({ text, encoding, bom, eol, replaced, exact });
   });
 
   it('maps the Windows-1252 bytes to distinct characters that invert exactly', () => {

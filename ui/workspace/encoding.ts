@@ -18,6 +18,13 @@ export interface DecodedText {
   bom: boolean;
   /** The line ending that dominated in the file. */
   eol: LineEnding;
+  /** True when bytes that are not valid in the encoding were read as U+FFFD: saving loses them. */
+  replaced: boolean;
+  /**
+   * True when `encodeText` of the text in the reported form gives back these very bytes:
+   * nothing was replaced and every line ended the same way.
+   */
+  exact: boolean;
 }
 
 const SAMPLE_BYTES = 8192;
@@ -32,6 +39,8 @@ const utf8Lenient = new TextDecoder('utf-8', { ignoreBOM: true });
 const utf8Strict = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 const utf16le = new TextDecoder('utf-16le', { ignoreBOM: true });
 const utf16be = new TextDecoder('utf-16be', { ignoreBOM: true });
+const utf16leStrict = new TextDecoder('utf-16le', { fatal: true, ignoreBOM: true });
+const utf16beStrict = new TextDecoder('utf-16be', { fatal: true, ignoreBOM: true });
 
 /** True when the first 8192 bytes hold no zero byte and more than 2% high bytes. */
 export function looksSingleByte(bytes: Uint8Array): boolean {
@@ -60,43 +69,70 @@ function decodeWindows1252(bytes: Uint8Array): string {
   return parts.join('');
 }
 
-function decoded(raw: string, encoding: EncodingId, bom: boolean): DecodedText {
-  return { text: normalizeLineEndings(raw), encoding, bom, eol: detectLineEnding(raw) };
+function decoded(raw: string, encoding: EncodingId, bom: boolean, replaced = false): DecodedText {
+  const counts = lineEndingCounts(raw);
+  const kinds = (counts.crlf > 0 ? 1 : 0) + (counts.lf > 0 ? 1 : 0) + (counts.cr > 0 ? 1 : 0);
+  return { text: normalizeLineEndings(raw), encoding, bom, eol: dominantEnding(counts), replaced, exact: !replaced && kinds <= 1 };
+}
+
+// Decodes strictly first, so that a replacement is known for what it is: a file may hold
+// U+FFFD itself, faithfully.
+function decodedWith(strict: TextDecoder, lenient: TextDecoder, bytes: Uint8Array, encoding: EncodingId): DecodedText {
+  try {
+    return decoded(strict.decode(bytes), encoding, true);
+  } catch {
+    return decoded(lenient.decode(bytes), encoding, true, true);
+  }
 }
 
 /** Turns a file's bytes into text, reporting its encoding, mark and line ending. */
 export function decodeText(bytes: Uint8Array): DecodedText {
   if (bytes.length >= 3 && bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) {
-    return decoded(utf8Lenient.decode(bytes.subarray(3)), 'utf-8-bom', true);
+    return decodedWith(utf8Strict, utf8Lenient, bytes.subarray(3), 'utf-8-bom');
   }
   if (bytes.length >= 2 && bytes[0] === 0xff && bytes[1] === 0xfe) {
-    return decoded(utf16le.decode(bytes.subarray(2)), 'utf-16le', true);
+    return decodedWith(utf16leStrict, utf16le, bytes.subarray(2), 'utf-16le');
   }
   if (bytes.length >= 2 && bytes[0] === 0xfe && bytes[1] === 0xff) {
-    return decoded(utf16be.decode(bytes.subarray(2)), 'utf-16be', true);
+    return decodedWith(utf16beStrict, utf16be, bytes.subarray(2), 'utf-16be');
   }
   try {
     return decoded(utf8Strict.decode(bytes), 'utf-8', false);
   } catch {
     if (looksSingleByte(bytes)) return decoded(decodeWindows1252(bytes), 'latin1', false);
-    return decoded(utf8Lenient.decode(bytes), 'utf-8', false);
+    return decoded(utf8Lenient.decode(bytes), 'utf-8', false, true);
   }
 }
 
 /** The line ending that dominates in a text; ties go to LF, then to CR. */
 export function detectLineEnding(text: string): LineEnding {
-  let crlf = 0;
-  let lf = 0;
-  let cr = 0;
+  return dominantEnding(lineEndingCounts(text));
+}
+
+interface EndingCounts {
+  crlf: number;
+  lf: number;
+  cr: number;
+}
+
+function lineEndingCounts(text: string): EndingCounts {
+  // Most texts hold no CR at all; one native search settles those (how many LF there are
+  // does not matter then).
+  if (text.indexOf('\r') < 0) return { crlf: 0, lf: text.indexOf('\n') < 0 ? 0 : 1, cr: 0 };
+  const counts = { crlf: 0, lf: 0, cr: 0 };
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
     if (c === 10) {
-      if (i > 0 && text.charCodeAt(i - 1) === 13) crlf++;
-      else lf++;
+      if (i > 0 && text.charCodeAt(i - 1) === 13) counts.crlf++;
+      else counts.lf++;
     } else if (c === 13 && text.charCodeAt(i + 1) !== 10) {
-      cr++;
+      counts.cr++;
     }
   }
+  return counts;
+}
+
+function dominantEnding({ crlf, lf, cr }: EndingCounts): LineEnding {
   if (crlf > lf && crlf > cr) return '\r\n';
   if (cr > lf) return '\r';
   return '\n';
@@ -112,11 +148,23 @@ export function applyLineEnding(text: string, eol: LineEnding): string {
   return eol === '\n' ? text : text.replace(/\n/g, eol);
 }
 
-function encodeUtf16(text: string, littleEndian: boolean): Uint8Array {
-  const out = new Uint8Array(2 + text.length * 2);
-  const view = new DataView(out.buffer);
-  view.setUint16(0, 0xfeff, littleEndian);
-  for (let i = 0; i < text.length; i++) view.setUint16(2 + i * 2, text.charCodeAt(i), littleEndian);
+const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+
+// The mark and the code units in the machine's own order through a typed array, then the
+// bytes of each unit swapped when the file wants the other order.
+function encodeUtf16(text: string, littleEndian: boolean, mark: boolean): Uint8Array {
+  const first = mark ? 1 : 0;
+  const out = new Uint8Array((first + text.length) * 2);
+  const units = new Uint16Array(out.buffer);
+  if (mark) units[0] = 0xfeff;
+  for (let i = 0; i < text.length; i++) units[i + first] = text.charCodeAt(i);
+  if (littleEndian !== MACHINE_LITTLE_ENDIAN) {
+    for (let i = 0; i < out.length; i += 2) {
+      const first = out[i]!;
+      out[i] = out[i + 1]!;
+      out[i + 1] = first;
+    }
+  }
   return out;
 }
 
@@ -139,26 +187,111 @@ function encodeWindows1252(text: string): Uint8Array {
 
 const utf8Encoder = new TextEncoder();
 
+const UTF8_MARK = [0xef, 0xbb, 0xbf];
+
+/** One piece of an encoded text, and whether the text ends with it. */
+export interface EncodedPiece {
+  body: Uint8Array;
+  last: boolean;
+}
+
+// UTF-8 straight into pieces of at most `pieceSize` bytes with `encodeInto`, which in
+// browsers is several times faster than `encode` on a large text. Each call is given as
+// many code units as the piece has bytes left, and every unit needs at least one byte, so
+// a unit cut from its partner by the slice never fits: a pair is never written in halves.
+function* utf8Pieces(text: string, mark: boolean, pieceSize: number): Generator<EncodedPiece> {
+  let at = 0;
+  let first = true;
+  do {
+    const markBytes = first && mark ? UTF8_MARK.length : 0;
+    // Three bytes per code unit is the most the rest can need.
+    const piece = new Uint8Array(Math.min(pieceSize, markBytes + (text.length - at) * 3));
+    if (markBytes) piece.set(UTF8_MARK);
+    let filled = markBytes;
+    first = false;
+    while (at < text.length && filled < piece.length) {
+      const end = Math.min(text.length, at + piece.length - filled);
+      const { read, written } = utf8Encoder.encodeInto(text.slice(at, end), piece.subarray(filled));
+      at += read;
+      filled += written;
+      if (at < end) break; // the next character does not fit
+    }
+    yield { body: piece.subarray(0, filled), last: at >= text.length };
+  } while (at < text.length);
+}
+
+/** How many bytes the byte-order mark takes at the start of a file in this form. */
+export function markLength(encoding: EncodingId, bom: boolean): number {
+  if (encoding === 'utf-16le' || encoding === 'utf-16be') return 2;
+  if (encoding === 'utf-8-bom' || (encoding === 'utf-8' && bom)) return 3;
+  return 0;
+}
+
+/**
+ * The bytes of `encodeText` in pieces of at most `pieceSize` bytes (at least 4), each made
+ * when it is asked for, so that the first piece of a large text can be on its way while
+ * the rest is still being encoded. There is always at least one piece; the last says so.
+ * Without `withMark` the text is encoded as it would stand inside a file: no mark.
+ */
+export function* encodeTextPieces(
+  text: string,
+  encoding: EncodingId,
+  bom: boolean,
+  eol: LineEnding,
+  pieceSize: number,
+  withMark = true,
+): Generator<EncodedPiece> {
+  const body = applyLineEnding(text, eol);
+  const mark = withMark && markLength(encoding, bom) > 0;
+  if (encoding === 'utf-8' || encoding === 'utf-8-bom') {
+    yield* utf8Pieces(body, mark, pieceSize);
+    return;
+  }
+  const bytes = encoding === 'latin1' ? encodeWindows1252(body) : encodeUtf16(body, encoding === 'utf-16le', mark);
+  let at = 0;
+  do {
+    const end = Math.min(bytes.length, at + pieceSize);
+    yield { body: bytes.subarray(at, end), last: end >= bytes.length };
+    at = end;
+  } while (at < bytes.length);
+}
+
+/**
+ * How many bytes the characters from `from` to `to` of `text` (LF line breaks) take in a
+ * file of this encoding and line ending, without encoding them. A range must not begin
+ * or end between the two halves of a pair.
+ */
+export function encodedLength(text: string, from: number, to: number, encoding: EncodingId, eol: LineEnding): number {
+  let breaks = 0;
+  for (let at = text.indexOf('\n', from); at >= 0 && at < to; at = text.indexOf('\n', at + 1)) breaks++;
+  const extra = breaks * (eol.length - 1);
+  if (encoding === 'latin1') return to - from + extra;
+  if (encoding === 'utf-16le' || encoding === 'utf-16be') return (to - from + extra) * 2;
+  let bytes = extra;
+  for (let i = from; i < to; i++) {
+    const code = text.charCodeAt(i);
+    if (code < 0x80) bytes += 1;
+    else if (code < 0x800) bytes += 2;
+    else if (code >= 0xd800 && code <= 0xdbff && i + 1 < to && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      bytes += 4;
+      i++;
+    } else bytes += 3; // the rest of the plane, and a half pair alone (written as U+FFFD)
+  }
+  return bytes;
+}
+
+const WHOLE_TEXT_PIECE = 8 * 1024 * 1024;
+
 /** Turns text (LF line breaks) into the bytes of a file in the given form. */
 export function encodeText(text: string, encoding: EncodingId, bom: boolean, eol: LineEnding): Uint8Array {
-  const body = applyLineEnding(text, eol);
-  switch (encoding) {
-    case 'utf-16le':
-      return encodeUtf16(body, true);
-    case 'utf-16be':
-      return encodeUtf16(body, false);
-    case 'latin1':
-      return encodeWindows1252(body);
-    case 'utf-8':
-    case 'utf-8-bom': {
-      const bytes = utf8Encoder.encode(body);
-      if (encoding === 'utf-8' && !bom) return bytes;
-      const out = new Uint8Array(bytes.length + 3);
-      out.set([0xef, 0xbb, 0xbf]);
-      out.set(bytes, 3);
-      return out;
-    }
+  const pieces = [...encodeTextPieces(text, encoding, bom, eol, WHOLE_TEXT_PIECE)];
+  const out = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.body.length, 0));
+  let at = 0;
+  for (const piece of pieces) {
+    out.set(piece.body, at);
+    at += piece.body.length;
   }
+  return out;
 }
 
 /**

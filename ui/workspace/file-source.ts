@@ -3,6 +3,7 @@
 // front end's `NativeFS` provides all of them; tests give a fake.
 
 import type { Entry } from '../core/bridge';
+import type { OutgoingChunk } from '../core/native-fs';
 
 /** A drive's file source, as the documents and the file browser use it. */
 export interface FileSource {
@@ -12,10 +13,13 @@ export interface FileSource {
   list(path: string[]): Promise<Entry[]>;
   /** The entry at `path`, or null when nothing is there. */
   stat(path: string[]): Promise<Entry | null>;
-  /** The whole file: its bytes, name and last-modified time. */
-  read(path: string[]): Promise<File>;
-  /** Replaces the file with `file`'s bytes, its last-modified time becoming the file's. */
-  write(path: string[], file: File): Promise<void>;
+  /** The whole file's bytes. */
+  readBytes(path: string[]): Promise<Uint8Array>;
+  /**
+   * Replaces the file with the chunks' bytes, in order, dated `mtime`. Chunks are taken one
+   * at a time, so a producer may make each only when it is asked for.
+   */
+  writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<void>;
 }
 
 /** Makes the file source of a drive letter. */
@@ -24,5 +28,5 @@ export type SourceMaker = (drive: string) => FileSource;
 /** True when `value` can be used as a file source (a document's `vfs`). */
 export function isFileSource(value: unknown): value is FileSource {
   const source = value as Partial<FileSource> | null | undefined;
-  return typeof source?.drive === 'string' && typeof source.stat === 'function' && typeof source.read === 'function' && typeof source.write === 'function';
+  return typeof source?.drive === 'string' && typeof source.stat === 'function' && typeof source.readBytes === 'function' && typeof source.writeChunks === 'function';
 }

@@ -4,6 +4,7 @@
 
 import { vi, expect } from 'vitest';
 import type { Entry } from '../core/bridge';
+import { CHUNK_SIZE, type OutgoingChunk } from '../core/native-fs';
 import type { FileSource } from './file-source';
 
 // The DOM implementation of the tests has no Blob.arrayBuffer; browsers all do.
@@ -80,22 +81,39 @@ export class MemoryDrive implements FileSource {
     return null;
   }
 
-  async read(path: string[]): Promise<File> {
+  async readBytes(path: string[]): Promise<Uint8Array> {
     const file = this.files.get(path.join('/'));
     if (!file) throw new Error('Not found');
-    const value = new File([file.bytes as Uint8Array<ArrayBuffer>], path[path.length - 1] ?? '', { lastModified: file.mtime });
-    // Hands the stored bytes over directly: reading a large file through the test DOM's
-    // FileReader would take seconds.
-    value.arrayBuffer = async () => file.bytes.slice().buffer;
-    return value;
+    return file.bytes.slice();
   }
 
-  async write(path: string[], file: File): Promise<void> {
+  /**
+   * Gathers the chunks as the host does (a kept range comes from the file being replaced),
+   * holding the writer to the chunks' rules.
+   */
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<void> {
     if (this.failWrites) throw new Error(this.failWrites);
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    const parts: Uint8Array[] = [];
+    const old = this.files.get(path.join('/'))?.bytes;
+    let ended = false;
+    for (const chunk of chunks) {
+      if (ended) throw new Error('A chunk came after the last one');
+      if (chunk.keep) {
+        const [offset, length] = chunk.keep;
+        if (!old || offset + length > old.length) throw new Error('The file changed while it was being saved');
+        parts.push(old.slice(offset, offset + length));
+      }
+      const bytes = chunk.body instanceof Blob ? new Uint8Array(await chunk.body.arrayBuffer()) : chunk.body.slice();
+      if (bytes.length > CHUNK_SIZE) throw new Error(`A chunk of ${bytes.length} bytes is over the limit`);
+      parts.push(bytes);
+      ended = chunk.last;
+    }
+    if (!ended) throw new Error('The write never said which chunk was the last');
+    const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+    parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
     const key = path.join('/');
-    this.put(key, bytes, file.lastModified);
-    this.writes.push({ path: key, bytes, mtime: file.lastModified });
+    this.put(key, bytes, mtime);
+    this.writes.push({ path: key, bytes, mtime });
   }
 }
 

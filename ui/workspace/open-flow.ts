@@ -43,9 +43,11 @@ export async function openNativeFile(
 ): Promise<Doc | null> {
   const where = [...path, name];
   try {
-    const file = await source.read(where);
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    const bytes = await source.readBytes(where);
     if (!(await agreesToLargeFile(name, bytes.length))) return null;
+    // The file's date is asked for now and arrives while the bytes are decoded.
+    const statNow = source.stat(where);
+    statNow.catch(() => undefined); // awaited below, unless the file is already open
     const decoded = decodeText(bytes);
     const language = detectLanguage(name, decoded.text).id;
 
@@ -57,7 +59,7 @@ export async function openNativeFile(
       return open;
     }
 
-    const mtime = (await source.stat(where))?.mtime ?? 0;
+    const mtime = (await statNow)?.mtime ?? 0;
     const doc: Doc = {
       id: host.seq++,
       name,
@@ -72,7 +74,9 @@ export async function openNativeFile(
       dirty: false,
       editor: host.makeEditor(),
       mtime,
+      replacedBytes: decoded.replaced,
     };
+    if (decoded.exact) doc.disk = { text: decoded.text, size: bytes.length, encoding: decoded.encoding, bom: decoded.bom, eol: decoded.eol };
     addDocument(host, doc, decoded.text);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;
@@ -101,6 +105,7 @@ export async function openPickedFiles(host: DocumentsHost, files: readonly File[
         dirty: false,
         editor: host.makeEditor(),
         mtime: 0,
+        replacedBytes: decoded.replaced,
       };
       addDocument(host, doc, decoded.text);
     } catch (error) {

@@ -3,7 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from './app';
 import { attachDocuments, DocumentFiles } from './documents-feature';
 import { answerDialog, MemoryDrive, settle, topDialogText, topDialogTitle } from './file-test-kit';
+import { openPickedFiles } from './open-flow';
 import { RecentFiles } from './recent-files';
+import type { OutgoingChunk } from '../core/native-fs';
 import type { SaveTarget } from './save-flow';
 
 let app: App;
@@ -126,10 +128,10 @@ describe('Save', () => {
     drive.put('a.txt', 'one');
     const doc = (await openFile('a.txt'))!;
     typeText('two');
-    const write = drive.write.bind(drive);
-    drive.write = async (path, file) => {
+    const write = drive.writeChunks.bind(drive);
+    drive.writeChunks = async (path, chunks, mtime) => {
       typeText('two and more');
-      await write(path, file);
+      await write(path, chunks, mtime);
     };
 
     await app.exec('file.save');
@@ -157,6 +159,68 @@ describe('Save', () => {
     expect(drive.text('a.txt')).toBe('café Ω');
     expect(doc.encoding).toBe('utf-8');
     expect(document.querySelector('.st-enc')?.textContent).toBe('UTF-8');
+  });
+
+  it('sends only what changed of a large file it knows exactly, and the file is as if written whole', async () => {
+    const lines = Array.from({ length: 40_000 }, (_, i) => `line ${i} — ünïcödé 😀`).join('\r\n');
+    drive.put('big.txt', new TextEncoder().encode(lines));
+    const doc = (await openFile('big.txt'))!;
+    const sent: OutgoingChunk[][] = [];
+    const write = drive.writeChunks.bind(drive);
+    drive.writeChunks = async (path, chunks, mtime) => {
+      const list = [...chunks];
+      sent.push(list);
+      await write(path, list, mtime);
+    };
+    for (const edit of ['START ', ' END']) {
+      const text = doc.editor.getValue().replace('line 20000', `line 20000${edit}`);
+      doc.editor.setValue(text); // the text control holds only a window of a text this long
+      await app.exec('file.save');
+      expect(drive.text('big.txt')).toBe(text.replace(/\n/g, '\r\n'));
+    }
+    expect(sent).toHaveLength(2);
+    for (const chunks of sent) {
+      expect(chunks[0]!.keep![1]).toBeGreaterThan(500_000);
+      expect(chunks.reduce((sum, chunk) => sum + (chunk.body as Uint8Array).length, 0)).toBeLessThan(100);
+    }
+    expect(doc.dirty).toBe(false);
+  });
+
+  it('asks before writing U+FFFD over bytes that could not be read: Cancel writes nothing, agreeing asks no more', async () => {
+    // Two bytes that are not UTF-8 in a file too short of high bytes to be Windows-1252.
+    const original = bytes(...new TextEncoder().encode('a'.repeat(200)), 0xc3, 0x28);
+    drive.put('a.txt', original);
+    const doc = (await openFile('a.txt'))!;
+    typeText(`${doc.editor.getValue()}!`);
+
+    let saving = app.exec('file.save');
+    await vi.waitFor(() => expect(topDialogText()).toContain('could not be read as UTF-8'));
+    await answerDialog('Unreadable bytes', 'Cancel');
+    await saving;
+    expect(drive.writes).toEqual([]);
+    expect([...drive.files.get('a.txt')!.bytes]).toEqual([...original]);
+    expect(doc.dirty).toBe(true);
+
+    saving = app.exec('file.save');
+    await answerDialog('Unreadable bytes', 'Save anyway');
+    await saving;
+    expect(drive.text('a.txt')).toBe(`${'a'.repeat(200)}\ufffd(!`);
+    expect(doc.dirty).toBe(false);
+
+    typeText('again');
+    await app.exec('file.save');
+    expect(topDialogTitle()).toBeNull();
+    expect(drive.text('a.txt')).toBe('again');
+  });
+
+  it('asks the same before a download without the host', async () => {
+    delete window.__ORVELI_HOST__;
+    await openPickedFiles(app, [new File([bytes(0xff, 0xfe, 0x41, 0x00, 0x42)], 'odd.txt')]);
+    expect(app.active!.name).toBe('odd.txt');
+    const saving = app.exec('file.save');
+    await answerDialog('Unreadable bytes', 'Cancel');
+    await saving;
+    expect(downloads).toEqual([]);
   });
 });
 

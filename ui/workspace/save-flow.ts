@@ -12,8 +12,11 @@
 //                │ language detected again from the new name
 //                v
 //   saveDoc: stat ──> mtime known and the file's differs? ──> "File changed" ──Cancel──> not saved
+//              ──> bytes read as U+FFFD when opened? ──> "Save anyway", or Cancel ──> not saved
 //              ──> characters Windows-1252 lacks? ──> save as UTF-8, or Cancel ──> not saved
-//              ──> encode the text taken now ──> chunked write (new mtime = now)
+//              ──> encode the text taken now, piece by piece while the pieces travel
+//                  ──> chunked write (new mtime = now); a large file the page knows
+//                      exactly keeps its unchanged start and end, only the rest travels
 //                     ├─ fails ──> error notification, still dirty, not saved
 //                     └─ done ──> lastSaved = written text, dirty recomputed, mtime from a
 //                                 new stat, tabs, title, "Saved {name}", saved
@@ -23,7 +26,9 @@ import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
-import { encodeText, firstUnencodable } from './encoding';
+import { CHUNK_SIZE } from '../core/native-fs';
+import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from './encoding';
+import { keepingWrite } from './save-delta';
 import { isFileSource, type FileSource } from './file-source';
 
 /** What the Save as file browser answers: a drive's source, a folder and a file name. */
@@ -60,6 +65,29 @@ export function download(bytes: Uint8Array, name: string, doc: Document = docume
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(address), DOWNLOAD_RELEASE_MS);
+}
+
+/**
+ * Bytes that the file's encoding could not read were put into the text as U+FFFD when it
+ * was opened; writing the text writes that character in their place, and the original
+ * bytes are gone. The user agrees first. True to go on.
+ */
+async function agreesToReplacedBytes(doc: Doc): Promise<boolean> {
+  if (!doc.replacedBytes) return true;
+  return confirmBox(
+    translate('Unreadable bytes'),
+    translate('"{name}" held bytes that could not be read as {encoding}. They are shown as "\uFFFD", and saving replaces them for good. Save anyway?', {
+      name: doc.name,
+      encoding: encodingLabel(doc.encoding, doc.bom),
+    }),
+    translate('Save anyway'),
+    true,
+  );
+}
+
+/** The questions asked before `text` of `doc` is written anywhere; true when both agree. */
+async function mayWrite(host: DocumentsHost, doc: Doc, text: string): Promise<boolean> {
+  return (await agreesToReplacedBytes(doc)) && (await encodingHolds(host, doc, text));
 }
 
 /**
@@ -112,13 +140,21 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     }
     // The text of this moment is what gets written; typing during the write keeps the mark.
     const text = doc.editor.getValue();
-    if (!(await encodingHolds(host, doc, text))) return false;
-    const bytes = encodeText(text, doc.encoding, doc.bom, doc.eol);
-    await source.write(where, new File([bytes as Uint8Array<ArrayBuffer>], doc.name, { lastModified: Date.now() }));
+    if (!(await mayWrite(host, doc, text))) return false;
+    const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
+    const unchanged = doc.disk && entry && doc.mtime !== 0 && entry.mtime === doc.mtime && entry.size === doc.disk.size ? doc.disk : null;
+    const keeping = unchanged ? keepingWrite(unchanged, text, form, CHUNK_SIZE) : null;
+    const whole = () => encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE);
+    // Whatever makes keeping fail (the file changed after all) cannot make the whole write wrong.
+    await (keeping ? source.writeChunks(where, keeping.chunks, Date.now()).catch(() => source.writeChunks(where, whole(), Date.now())) : source.writeChunks(where, whole(), Date.now()));
 
+    // The file now holds the replacement characters themselves.
+    doc.replacedBytes = false;
     host.lastSaved.set(doc.id, text);
     doc.dirty = doc.editor.differsFrom(text);
-    doc.mtime = (await source.stat(where).catch(() => null))?.mtime ?? 0;
+    const written = await source.stat(where).catch(() => null);
+    doc.mtime = written?.mtime ?? 0;
+    doc.disk = written ? { text, size: written.size, ...form } : undefined;
     host.renderTabs();
     host.updateTitle();
     host.toast(translate('Saved {name}', { name: doc.name }));
@@ -138,13 +174,14 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
 export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveServices): Promise<boolean> {
   if (!services.isNative()) {
     const text = doc.editor.getValue();
-    if (!(await encodingHolds(host, doc, text))) return false;
+    if (!(await mayWrite(host, doc, text))) return false;
     services.download(encodeText(text, doc.encoding, doc.bom, doc.eol), doc.name || 'untitled.txt');
     return false;
   }
   const target = await services.browseForSave(doc.name);
   if (!target) return false;
   doc.vfs = target.vfs;
+  doc.disk = undefined;
   doc.drive = target.vfs.drive;
   doc.path = [...target.path];
   doc.name = target.name;

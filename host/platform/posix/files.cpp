@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -183,6 +184,11 @@ SysCode read_some(FileHandle& file, char* buffer, size_t size, size_t& got) {
     }
     if (errno != EINTR) return errno;
   }
+}
+
+SysCode seek_to(FileHandle& file, uint64_t offset) {
+  if (offset > uint64_t(std::numeric_limits<off_t>::max())) return EINVAL;
+  return ::lseek(int(file.native()), off_t(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
 SysCode write_all(FileHandle& file, const char* data, size_t size) {

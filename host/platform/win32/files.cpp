@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cstring>
 
@@ -247,6 +248,12 @@ SysCode read_some(FileHandle& file, char* buffer, size_t size, size_t& got) {
   }
   got = read;
   return 0;
+}
+
+SysCode seek_to(FileHandle& file, uint64_t offset) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = LONGLONG(std::min<uint64_t>(offset, uint64_t(std::numeric_limits<LONGLONG>::max())));
+  return SetFilePointerEx(reinterpret_cast<HANDLE>(file.native()), distance, nullptr, FILE_BEGIN) ? 0 : last_error();
 }
 
 SysCode write_all(FileHandle& file, const char* data, size_t size) {
