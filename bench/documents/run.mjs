@@ -177,6 +177,8 @@ async function measureDirectSave(page, text) {
     app.editorHost.style.display = 'none';
     app.active.editor.setValue(window.__benchDirectText);
     window.__benchDirectText = null;
+    // What the file held is forgotten, so the whole text is encoded and sent.
+    app.active.disk = undefined;
   }, DIRECT_NAME);
   await page.call(nextFrame);
   await page.call(() => {

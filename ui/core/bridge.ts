@@ -138,15 +138,9 @@ export class Channel<T = unknown> {
   }
 }
 
-/**
- * Calls a native command. Resolves with its result (JSON, or the raw bytes of a binary
- * answer) and rejects with the host's failure text as it is.
- */
-export async function invoke<T = unknown>(
-  name: string,
-  args: Record<string, unknown> = {},
-  options: InvokeOptions = {},
-): Promise<T> {
+// Sends a native command and answers the host's reply once it says the command succeeded;
+// a refusal or failure is rejected with the host's text as it is.
+async function request(name: string, args: Record<string, unknown>, options: InvokeOptions): Promise<Response> {
   const presence = host();
   if (!presence) throw new Error('The host is not available');
   const headers: Record<string, string> = { ...options.headers };
@@ -169,6 +163,19 @@ export async function invoke<T = unknown>(
     const text = await response.text();
     throw text || `The host answered with status ${response.status}`;
   }
+  return response;
+}
+
+/**
+ * Calls a native command. Resolves with its result (JSON, or the raw bytes of a binary
+ * answer) and rejects with the host's failure text as it is.
+ */
+export async function invoke<T = unknown>(
+  name: string,
+  args: Record<string, unknown> = {},
+  options: InvokeOptions = {},
+): Promise<T> {
+  const response = await request(name, args, options);
   const type = response.headers.get('content-type') ?? '';
   if (type.startsWith('application/octet-stream')) {
     // A long answer is sent as it is read; a failure on the way can only cut it short.
@@ -179,6 +186,29 @@ export async function invoke<T = unknown>(
     }
   }
   return (await response.json()) as T;
+}
+
+/**
+ * Calls a native command whose answer is raw bytes and hands them to `onPiece` piece by
+ * piece as they arrive, so the page can work on the first while the rest is on its way.
+ * Resolves once the last piece has been handed on; fails as `invoke` does.
+ */
+export async function invokePieces(name: string, args: Record<string, unknown>, onPiece: (piece: Uint8Array) => void): Promise<void> {
+  const response = await request(name, args, {});
+  const reader = response.body?.getReader();
+  try {
+    if (!reader) {
+      onPiece(new Uint8Array(await response.arrayBuffer()));
+      return;
+    }
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      onPiece(value);
+    }
+  } catch {
+    throw `The host's answer to ${name} broke off`;
+  }
 }
 
 let infoCache: Info | null = null;

@@ -183,7 +183,29 @@ describe('NativeFS reading', () => {
     expect(sent.find((r) => r.name === 'fs_read')!.args).toEqual({ drive: 'D', path: ['dir', 'n.txt'], limit: null });
   });
 
-  it('fails with a sentence when a long answer breaks off on the way', async () => {
+  it('hands the pieces of a file on as they arrive, and names a host failure as it is', async () => {
+    answer = (request) =>
+      new Response(
+        new ReadableStream<Uint8Array>({
+          start(controller) {
+            controller.enqueue(new Uint8Array([1, 2]));
+            controller.enqueue(new Uint8Array([3]));
+            controller.close();
+          },
+        }),
+        { headers: { 'content-type': 'application/octet-stream' } },
+      );
+    const pieces: number[][] = [];
+    await new NativeFS('D').readPieces(['a.bin'], (piece) => pieces.push([...piece]));
+    expect(pieces).toEqual([[1, 2], [3]]);
+    expect(sent[0]!.args).toEqual({ drive: 'D', path: ['a.bin'], limit: null });
+    answer = () => {
+      throw 'Not found';
+    };
+    await expect(new NativeFS('D').readPieces(['b.bin'], () => undefined)).rejects.toThrow(new Error('Not found'));
+  });
+
+  it.each(['read', 'readPieces'] as const)('%s fails with a sentence when a long answer breaks off on the way', async (method) => {
     const broken = new ReadableStream<Uint8Array>({
       start(controller) {
         controller.enqueue(new Uint8Array([1, 2, 3]));
@@ -192,7 +214,9 @@ describe('NativeFS reading', () => {
     });
     answer = (request) =>
       request.name === 'fs_read' ? new Response(broken, { headers: { 'content-type': 'application/octet-stream' } }) : null;
-    await expect(new NativeFS('D').read(['big.bin'])).rejects.toThrow(new Error("The host's answer to fs_read broke off"));
+    const fs = new NativeFS('D');
+    const reading = method === 'read' ? fs.read(['big.bin']) : fs.readPieces(['big.bin'], () => undefined);
+    await expect(reading).rejects.toThrow(new Error("The host's answer to fs_read broke off"));
   });
 
   it('answers null for space instead of failing', async () => {

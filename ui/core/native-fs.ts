@@ -2,7 +2,7 @@
 // host's long-running and launch commands, with the host's failure texts turned into
 // errors ("Cancelled" into CancelError).
 
-import { Channel, cancellable, invoke, newOp, type Entry, type InvokeOptions } from './bridge';
+import { Channel, cancellable, invoke, invokePieces, newOp, type Entry, type InvokeOptions } from './bridge';
 import { CancelError } from './errors';
 
 /** Size of one `fs_write` chunk: the host never holds more than this of a write. */
@@ -15,22 +15,21 @@ function failureText(reason: unknown): string {
   return String(reason);
 }
 
-/**
- * `invoke` with the failure mapping of the file source: the host's text "Cancelled"
- * becomes `CancelError`, any other failure an `Error` whose message is the text.
- */
-export async function callNative<T = unknown>(
-  name: string,
-  args: Record<string, unknown> = {},
-  options: InvokeOptions = {},
-): Promise<T> {
+// The failure mapping of the file source: the host's text "Cancelled" becomes
+// `CancelError`, any other failure an `Error` whose message is the text.
+async function mappingFailures<T>(call: Promise<T>): Promise<T> {
   try {
-    return await invoke<T>(name, args, options);
+    return await call;
   } catch (reason) {
     const text = failureText(reason);
     if (text === 'Cancelled') throw new CancelError();
     throw new Error(text);
   }
+}
+
+/** `invoke` with the failure mapping of the file source. */
+export function callNative<T = unknown>(name: string, args: Record<string, unknown> = {}, options: InvokeOptions = {}): Promise<T> {
+  return mappingFailures(invoke<T>(name, args, options));
 }
 
 /** Options of `write` and `copyWithin`. */
@@ -161,9 +160,14 @@ export class NativeFS {
     return new File([bytes as Uint8Array<ArrayBuffer>], path[path.length - 1] ?? '', { lastModified });
   }
 
-  /** The whole file's bytes, as they arrive: no `File` around them to copy them into and out of. */
+  /** The whole file's bytes: no `File` around them to copy them into and out of. */
   readBytes(path: string[]): Promise<Uint8Array> {
     return callNative<Uint8Array>('fs_read', { drive: this.drive, path, limit: null });
+  }
+
+  /** The whole file, handed to `onPiece` piece by piece as it arrives. */
+  readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void> {
+    return mappingFailures(invokePieces('fs_read', { drive: this.drive, path, limit: null }, onPiece));
   }
 
   /** The first `n` bytes of the file (fewer when it is shorter). */

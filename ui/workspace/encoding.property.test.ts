@@ -2,7 +2,7 @@
 // text survives encode-then-decode in every encoding, and bytes that decode cleanly come
 // back byte for byte.
 import { describe, expect, it } from 'vitest';
-import { decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
+import { PieceDecoder, decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 /** A small seeded generator (mulberry32), so a failure can be replayed from its seed. */
@@ -211,6 +211,25 @@ describe('encoded pieces', () => {
       const text = randomText(random, anyCharacter, 200);
       const joined = [...encodeTextPieces(text, 'utf-8', false, '\n', 4 + random.int(5))].flatMap((piece) => [...piece.body]);
       expect({ seed, bytes: joined }).toEqual({ seed, bytes: [...new TextEncoder().encode(text)] });
+    }
+  });
+});
+
+describe('decoding bytes as they arrive in pieces', () => {
+  it.each(Object.keys(byteFlavours))('gives what decoding them at once gives, for %s cut anywhere', (flavour) => {
+    for (const seed of SEEDS) {
+      const random = randomSource(seed);
+      const bytes = byteFlavours[flavour]!(random, random.pick(ENDINGS));
+      // Damage now and then, early or late, so that the fallback is taken too.
+      if (bytes.length > 0 && random.int(4) === 0) bytes[random.int(bytes.length)] = 0xff;
+      const decoder = new PieceDecoder(1 + random.int(8));
+      for (let at = 0; at < bytes.length; ) {
+        const end = Math.min(bytes.length, at + random.int(6));
+        decoder.push(bytes.subarray(at, end));
+        at = end;
+      }
+      expect(decoder.size).toBe(bytes.length);
+      expect({ seed, ...decoder.finish() }).toEqual({ seed, ...decodeText(bytes) });
     }
   });
 });

@@ -104,6 +104,85 @@ export function decodeText(bytes: Uint8Array): DecodedText {
   }
 }
 
+// Pieces are decoded in batches of this size: each call of a streaming decoder has a
+// cost of its own, which network pieces of a few KiB would pay thousands of times.
+const DECODE_BATCH = 2 * 1024 * 1024;
+
+function joined(pieces: readonly Uint8Array[], size: number): Uint8Array {
+  if (pieces.length === 1) return pieces[0]!;
+  const all = new Uint8Array(size);
+  pieces.reduce((at, piece) => (all.set(piece, at), at + piece.length), 0);
+  return all;
+}
+
+/**
+ * `decodeText` for bytes that arrive in pieces: they are decoded as they come, while the
+ * rest is still on its way, and `finish` answers what `decodeText` of all the bytes would.
+ * Bytes that are not clean in the form the first bytes announce leave the work to
+ * `decodeText` at the end, which then decides as always.
+ */
+export class PieceDecoder {
+  /** How many bytes have arrived. */
+  size = 0;
+  private readonly pieces: Uint8Array[] = [];
+  private waiting: Uint8Array[] = [];
+  private waitingSize = 0;
+  private readonly parts: string[] = [];
+  private form: { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } | null = null;
+  private failed = false;
+
+  /** `batch`: how many bytes are gathered before they are decoded. */
+  constructor(private readonly batch = DECODE_BATCH) {}
+
+  push(piece: Uint8Array): void {
+    this.pieces.push(piece);
+    this.size += piece.length;
+    if (this.failed) return;
+    this.waiting.push(piece);
+    this.waitingSize += piece.length;
+    // The form is known from the first three bytes.
+    if (!this.form && this.size >= 3) this.form = formOf(joined(this.waiting, this.waitingSize));
+    if (this.form && this.waitingSize >= this.batch) this.decodeWaiting(true);
+  }
+
+  finish(): DecodedText {
+    if (this.form) {
+      this.decodeWaiting(false);
+      if (!this.failed) return decoded(this.parts.join(''), this.form.encoding, this.form.bom);
+    }
+    return decodeText(joined(this.pieces, this.size));
+  }
+
+  private decodeWaiting(stream: boolean): void {
+    if (this.failed) return;
+    const form = this.form!;
+    const bytes = joined(this.waiting, this.waitingSize).subarray(form.markBytes);
+    form.markBytes = 0;
+    this.waiting = [];
+    this.waitingSize = 0;
+    try {
+      this.parts.push(form.decoder.decode(bytes, { stream }));
+    } catch {
+      this.failed = true;
+      this.parts.length = 0;
+    }
+  }
+}
+
+// The form the first bytes of a file announce, with a strict decoder for the rest.
+function formOf(head: Uint8Array): { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } {
+  const [encoding, markBytes]: [EncodingId, number] =
+    head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf
+      ? ['utf-8-bom', 3]
+      : head[0] === 0xff && head[1] === 0xfe
+      ? ['utf-16le', 2]
+      : head[0] === 0xfe && head[1] === 0xff
+      ? ['utf-16be', 2]
+      : ['utf-8', 0];
+  const label = encoding === 'utf-16le' || encoding === 'utf-16be' ? encoding : 'utf-8';
+  return { decoder: new TextDecoder(label, { fatal: true, ignoreBOM: true }), encoding, bom: markBytes > 0, markBytes };
+}
+
 /** The line ending that dominates in a text; ties go to LF, then to CR. */
 export function detectLineEnding(text: string): LineEnding {
   return dominantEnding(lineEndingCounts(text));

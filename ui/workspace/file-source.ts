@@ -13,8 +13,8 @@ export interface FileSource {
   list(path: string[]): Promise<Entry[]>;
   /** The entry at `path`, or null when nothing is there. */
   stat(path: string[]): Promise<Entry | null>;
-  /** The whole file's bytes. */
-  readBytes(path: string[]): Promise<Uint8Array>;
+  /** The whole file, handed to `onPiece` piece by piece as it arrives. */
+  readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void>;
   /**
    * Replaces the file with the chunks' bytes, in order, dated `mtime`. Chunks are taken one
    * at a time, so a producer may make each only when it is asked for.
@@ -28,5 +28,5 @@ export type SourceMaker = (drive: string) => FileSource;
 /** True when `value` can be used as a file source (a document's `vfs`). */
 export function isFileSource(value: unknown): value is FileSource {
   const source = value as Partial<FileSource> | null | undefined;
-  return typeof source?.drive === 'string' && typeof source.stat === 'function' && typeof source.readBytes === 'function' && typeof source.writeChunks === 'function';
+  return typeof source?.drive === 'string' && typeof source.stat === 'function' && typeof source.readPieces === 'function' && typeof source.writeChunks === 'function';
 }

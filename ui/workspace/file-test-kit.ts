@@ -81,10 +81,12 @@ export class MemoryDrive implements FileSource {
     return null;
   }
 
-  async readBytes(path: string[]): Promise<Uint8Array> {
+  /** Hands the file over in three pieces, as a network answer would come in several. */
+  async readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void> {
     const file = this.files.get(path.join('/'));
     if (!file) throw new Error('Not found');
-    return file.bytes.slice();
+    const third = Math.ceil(file.bytes.length / 3);
+    for (let at = 0; at < file.bytes.length; at += third) onPiece(file.bytes.slice(at, at + third));
   }
 
   /**

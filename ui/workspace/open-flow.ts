@@ -7,7 +7,7 @@ import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
 import { addDocument, reportFailure, type DocumentsHost } from './documents-host';
-import { decodeText } from './encoding';
+import { decodeText, PieceDecoder } from './encoding';
 import type { FileSource } from './file-source';
 import type { RecentFile } from './recent-files';
 
@@ -43,12 +43,14 @@ export async function openNativeFile(
 ): Promise<Doc | null> {
   const where = [...path, name];
   try {
-    const bytes = await source.readBytes(where);
-    if (!(await agreesToLargeFile(name, bytes.length))) return null;
-    // The file's date is asked for now and arrives while the bytes are decoded.
+    // Pieces are decoded as they arrive; the size question comes once all have.
+    const decoder = new PieceDecoder();
+    await source.readPieces(where, (piece) => decoder.push(piece));
+    if (!(await agreesToLargeFile(name, decoder.size))) return null;
+    // The file's date is asked for now and arrives while the decoding ends.
     const statNow = source.stat(where);
     statNow.catch(() => undefined); // awaited below, unless the file is already open
-    const decoded = decodeText(bytes);
+    const decoded = decoder.finish();
     const language = detectLanguage(name, decoded.text).id;
 
     // An unchanged tab of the same file is shown as it is; a dirty one does not count, so
@@ -76,7 +78,7 @@ export async function openNativeFile(
       mtime,
       replacedBytes: decoded.replaced,
     };
-    if (decoded.exact) doc.disk = { text: decoded.text, size: bytes.length, encoding: decoded.encoding, bom: decoded.bom, eol: decoded.eol };
+    if (decoded.exact) doc.disk = { text: decoded.text, size: decoder.size, encoding: decoded.encoding, bom: decoded.bom, eol: decoded.eol };
     addDocument(host, doc, decoded.text);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;
