@@ -12,9 +12,9 @@
 import type { LineWindow } from './editor-render';
 
 /** Most lines the text control holds at once. */
-export const WINDOW_LINES = 1000;
+export const WINDOW_LINES = 400;
 /** Most code units the text control holds at once (a window always holds whole lines, at least one). */
-export const WINDOW_CHARS = 100_000;
+export const WINDOW_CHARS = 40_000;
 /** Height above which the lines outside the window are drawn shorter, px (layout engines cap element sizes). */
 export const MAX_SCROLL_HEIGHT = 8_000_000;
 
