@@ -66,6 +66,17 @@ TEST(Win32Commands, ChunkedWriteReadAndStatOfANonAsciiName) {
   EXPECT_EQ(stat["mtime"].get<double>(), mtime);
   EXPECT_EQ(stat["size"], 18);
   EXPECT_TRUE(box.partials("neu").empty());
+
+  // A save that keeps the unchanged start and end of the file it replaces.
+  Json keep_start = write_header(target, "t2", false, false);
+  keep_start["keep"] = {0, 6};
+  Json keep_end = write_header(target, "t2", true, true);
+  keep_end["keep"] = {13, 5};
+  ASSERT_EQ(box.write_chunk(keep_start, "1st ").status, 200);
+  ASSERT_EQ(box.write_chunk(keep_end, "").status, 200);
+  read = box.call("fs_read", Json{{"drive", target["drive"]}, {"path", target["path"]}, {"limit", nullptr}});
+  EXPECT_EQ(read.body, "first 1st third");
+  EXPECT_TRUE(box.partials("neu").empty());
 }
 
 TEST(Win32Commands, ReplacingAHiddenFileKeepsItHiddenAndAReadOnlyOneIsRefused) {
