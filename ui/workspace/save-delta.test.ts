@@ -88,6 +88,13 @@ describe('keepingWrite', () => {
     ]);
   });
 
+  it('sends text added at the very end in one chunk', () => {
+    const before = 'z'.repeat(KEEP_FROM_BYTES);
+    const disk: DiskImage = { text: before, size: before.length, encoding: 'utf-8', bom: false, eol: '\n' };
+    const chunks = [...keepingWrite(disk, `${before}\nmore`, disk, 1 << 20)!.chunks];
+    expect(chunks.map((chunk) => [chunk.keep, new TextDecoder().decode(chunk.body as Uint8Array), chunk.last])).toEqual([[[0, KEEP_FROM_BYTES], '\nmore', true]]);
+  });
+
   it('leaves small files, and a file whose form changed, to the whole write', () => {
     const big = 'y'.repeat(KEEP_FROM_BYTES);
     const disk: DiskImage = { text: big, size: big.length, encoding: 'utf-8', bom: false, eol: '\n' };

@@ -87,11 +87,12 @@ export function keepingWrite(
   const size = prefixBytes + encodedLength(middle, 0, middle.length, encoding, eol) + suffixBytes;
   function* chunks(): Generator<OutgoingChunk> {
     let first = true;
+    // Nothing kept at the end (text added at the end, say): the middle's last piece ends the file.
     for (const piece of encodeTextPieces(middle, encoding, form.bom, eol, pieceSize, false)) {
-      yield { body: piece.body, last: false, ...(first ? { keep: [0, prefixBytes] as const } : {}) };
+      yield { body: piece.body, last: piece.last && suffixBytes === 0, ...(first ? { keep: [0, prefixBytes] as const } : {}) };
       first = false;
     }
-    yield { body: new Uint8Array(0), last: true, keep: [disk.size - suffixBytes, suffixBytes] };
+    if (suffixBytes > 0) yield { body: new Uint8Array(0), last: true, keep: [disk.size - suffixBytes, suffixBytes] };
   }
   return { chunks: chunks(), size };
 }
