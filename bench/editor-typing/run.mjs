@@ -5,7 +5,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { CHROMIUM_ARGS, servePage } from './serve.mjs';
-import { documents } from './texts.mjs';
+import { documents, TYPING_ROOM } from './texts.mjs';
 import { keyCosts } from './trace.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -19,6 +19,7 @@ const LABEL = { orveli: 'Orveli editor', textarea: 'bare textarea', codemirror: 
 // What a user types at the end of a statement line: a new statement, character by character.
 const SNIPPET = ' total += item.size * 2; const next = items[index + 1] ?? fallback;';
 const CATEGORIES = ['toplevel', 'devtools.timeline'];
+if (WARMUP + KEYS > TYPING_ROOM) throw new Error(`at most ${TYPING_ROOM - WARMUP} keys fit below the large-document limit`);
 
 const sorted = (xs) => [...xs].sort((a, b) => a - b);
 const median = (xs) => sorted(xs)[Math.floor(xs.length / 2)];

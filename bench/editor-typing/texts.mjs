@@ -62,6 +62,10 @@ function caretNearMiddle(lines) {
   throw new Error('no code line below the middle');
 }
 
+// Code units left free below the large-document limit for the keys typed into a mounted editor
+// (warm-up and measured keys together; run.mjs checks that they fit).
+export const TYPING_ROOM = 200;
+
 /** The three documents: name, text, caret offset and caret line (0-based). */
 export function documents(root) {
   const lines = sourceLines(root);
@@ -69,6 +73,8 @@ export function documents(root) {
   return [
     make('2,000-line TypeScript file', firstLines(lines, 2_000)),
     make('5,000 lines of code', firstLines(lines, 5_000)),
-    make('500,000 code units in 25,000 lines', fitted(lines, 25_000, 500_000)),
+    // The largest coloured text: one typed key past 500,000 code units would put the editor in
+    // large-document mode (a window of the text, no colours), so room is left for the keys.
+    make('499,800 code units in 25,000 lines', fitted(lines, 25_000, 500_000 - TYPING_ROOM)),
   ];
 }

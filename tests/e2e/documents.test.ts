@@ -104,6 +104,22 @@ describe('with the host', () => {
     }
   });
 
+  // The tab's mark, the title and the status bar change while the user types; one Undo must
+  // still take back the whole typed run, as it does in a bare text control.
+  it('undoes a typed run in one step and clears the mark again', async () => {
+    writeFileSync(onDrive('words.ts'), 'const a = [1];\n');
+    await openFromDrive('words.ts');
+    await page.click('.ed-ta');
+    await page.keyboard.press('Control+End');
+    // A pause between keys lets every key's frame be drawn before the next.
+    await page.keyboard.type('f(a, b) hello', { delay: 40 });
+    await expect.poll(tabName).toBe('* words.ts');
+    expect(await page.textContent('.st-lncol')).toBe('Ln 2, Col 14');
+    await page.keyboard.press('Control+z');
+    expect(await page.inputValue('.ed-ta')).toBe('const a = [1];\n');
+    await expect.poll(tabName).toBe('words.ts');
+  });
+
   it('asks "File changed" for a file another program changed, and Cancel writes nothing', async () => {
     writeFileSync(onDrive('shared.txt'), 'first\n');
     await openFromDrive('shared.txt');

@@ -8,10 +8,13 @@ area.append(editor.el);
 let changes = 0;
 editor.onChange = () => changes++;
 
+// Line elements and gutter rows out of use stay in the page, hidden.
+const shown = (parent: Element): HTMLElement[] => [...parent.children].filter((el): el is HTMLElement => !(el as HTMLElement).hidden);
+
 // The box of `len` characters from column `col` of the drawn line whose text is `line`.
 function drawnBox(line: string, col: number, len: number): DOMRect | null {
   const view = editor.hl.firstElementChild!;
-  const el = [...view.children].find((l) => (l.textContent ?? '').replace(/\n$/, '') === line);
+  const el = shown(view).find((l) => (l.textContent ?? '').replace(/\n$/, '') === line);
   if (!el) return null;
   const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
   const range = document.createRange();
@@ -39,7 +42,7 @@ const box = (el: Element | null): DOMRect | null => el?.getBoundingClientRect() 
   changes: () => changes,
   drawnBox,
   /** The gutter row showing 1-based line `n`. */
-  rowBox: (n: number) => box([...editor.gutterInner.children].find((r) => r.textContent === String(n)) ?? null),
+  rowBox: (n: number) => box(shown(editor.gutterInner).find((r) => r.textContent === String(n)) ?? null),
   markBoxes: (cls: string) => editor.marks.filter((m) => m.cls === cls).map((m) => box(m.el)),
   /** Resolves after the next frame has been drawn. */
   frame: () => new Promise<void>((done) => requestAnimationFrame(() => setTimeout(done, 0))),

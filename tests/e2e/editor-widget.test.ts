@@ -118,6 +118,46 @@ describe('keys in the text control', () => {
   });
 });
 
+describe('undo of typing', () => {
+  // The widget redraws its coloured line, gutter and bracket mark between keys; one Undo must
+  // still take back the whole typed run, as it does in a bare text control of the same page.
+  it.each([
+    ['a word', 'hello world'],
+    ['code with brackets and a new line', 'f(a, [b]);\ncall(x'],
+  ])('takes back %s typed key by key in one step, as a bare text control does', async (_what, typed) => {
+    const text = 'function f(a: number) {\n  return [a];\n}\n';
+    const caret = text.indexOf(';') + 1;
+    const typeRun = async (): Promise<void> => {
+      for (const ch of typed) {
+        await page.keyboard.press(ch === '\n' ? 'Enter' : ch);
+        await frame();
+      }
+    };
+    await page.evaluate(
+      ([t, c]) => {
+        const bare = document.createElement('textarea');
+        bare.id = 'bare';
+        document.body.append(bare);
+        bare.value = t as string;
+        bare.focus();
+        bare.setSelectionRange(c as number, c as number);
+      },
+      [text, caret] as const,
+    );
+    await typeRun();
+    await page.keyboard.press('Control+Z');
+    const bare = await page.evaluate(() => (document.getElementById('bare') as HTMLTextAreaElement).value);
+    expect(bare).toBe(text);
+
+    await load(text, caret, 'typescript');
+    await typeRun();
+    // Enter carries the caret line's indentation.
+    expect(await value()).toBe(text.slice(0, caret) + typed.replace('\n', '\n  ') + text.slice(caret));
+    await page.keyboard.press('Control+Z');
+    expect(await value()).toBe(bare);
+  });
+});
+
 describe('whole-text changes', () => {
   it('setValue raises no onChange and starts the caret at the end', async () => {
     const before = await page.evaluate(() => widget.changes());

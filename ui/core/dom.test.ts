@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from 'vitest';
-import { makeElement } from './dom';
+import { makeElement, setText } from './dom';
 
 describe('makeElement', () => {
   it('applies class, text, attributes and handlers, then appends children in order', () => {
@@ -32,5 +32,27 @@ describe('makeElement', () => {
     const element = makeElement('div', {}, '<img src=x>');
     expect(element.children).toHaveLength(0);
     expect(element.textContent).toBe('<img src=x>');
+  });
+});
+
+describe('setText', () => {
+  it('changes the one text node in place, even to empty, and replaces mixed content', () => {
+    const el = makeElement('span', {});
+    setText(el, '');
+    expect(el.childNodes).toHaveLength(0);
+    setText(el, 'Ln 1');
+    const node = el.firstChild;
+    const watch = new MutationObserver(() => {});
+    watch.observe(el, { childList: true });
+    for (const text of ['Ln 2', '', 'Ln 3']) {
+      setText(el, text);
+      expect(el.textContent).toBe(text);
+    }
+    expect(el.firstChild).toBe(node);
+    expect(watch.takeRecords()).toHaveLength(0);
+    el.append(makeElement('b', { text: 'x' }));
+    setText(el, 'plain');
+    expect([el.childNodes.length, el.textContent]).toEqual([1, 'plain']);
+    watch.disconnect();
   });
 });

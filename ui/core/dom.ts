@@ -50,3 +50,18 @@ export function makeElement<K extends keyof HTMLElementTagNameMap>(
   }
   return element;
 }
+
+/**
+ * Sets the text of `el`, keeping its text node when it holds just one: assigning
+ * `textContent` replaces that node, and any node taken out of the page ends the focused text
+ * control's typing step (one Undo would then take back one key). Fields that change with every
+ * key, such as the caret's place in the status bar, are written through this.
+ */
+export function setText(el: HTMLElement, text: string): void {
+  const only = el.firstChild;
+  if (only && only === el.lastChild && only.nodeType === 3) {
+    if ((only as Text).data !== text) (only as Text).data = text;
+  } else if (!only) {
+    if (text) el.append(text);
+  } else el.textContent = text;
+}

@@ -9,9 +9,11 @@
 export function execInsert(ta: HTMLTextAreaElement, from: number, to: number, insert: string): boolean {
   const doc = ta.ownerDocument;
   if (typeof doc.execCommand !== 'function' || !ta.isConnected) return false;
-  ta.focus({ preventScroll: true });
+  if (doc.activeElement !== ta) ta.focus({ preventScroll: true });
   if (doc.activeElement !== ta) return false;
-  ta.setSelectionRange(from, to);
+  // Setting the selection ends the text control's typing step; where it already stands (Enter
+  // at the caret) the insertion joins the typed run, as the text control's own Enter does.
+  if (ta.selectionStart !== from || ta.selectionEnd !== to) ta.setSelectionRange(from, to);
   try {
     return insert === '' ? doc.execCommand('delete', false) : doc.execCommand('insertText', false, insert);
   } catch {

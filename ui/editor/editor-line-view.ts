@@ -1,8 +1,19 @@
-// The drawn lines of the rendering layer, one element per line, kept from render to render. A
-// render rebuilds only the lines whose text or tokens changed and keeps the others in place, so
-// that a key press costs the style, layout and paint of the line it touched rather than of every
-// line in view.
+// The drawn lines of the rendering layer, one element per line, kept from render to render.
+//
+// Two costs shape this file. A key press should cost the style, layout and paint of the line it
+// touched, not of every line in view: a line whose text and tokens are unchanged keeps its
+// element untouched, and a changed line is rewritten run by run, touching only the runs that
+// differ. And the page must lose no node while the user types: Chromium ends the text control's
+// current typing step (the run that one Undo takes back) whenever any node leaves the document,
+// so a layer that replaced line elements between keys would make Undo go back one character at
+// a time. Lines are therefore updated in place, a line that leaves the window is hidden and
+// reused later, and spare elements are removed only once they outnumber the drawn lines.
+//
+//   host ─ div (line) ─ span (run) ─ text
+//                     ├ span ─ text      runs beyond the line's current ones are left empty
+//                     └ "\n"             an empty line keeps one line's height
 
+import type { LineRun } from './editor-render';
 import type { Token } from './tokenize';
 
 /** One line to draw: its text and the tokens the cache holds for it. */
@@ -11,67 +22,146 @@ export interface LineEntry {
   tokens: readonly Token[];
 }
 
-interface DrawnLine extends LineEntry {
-  el: HTMLElement;
+// One run's element and what it shows.
+interface RunCell {
+  span: HTMLSpanElement;
+  node: Text;
+  cls: string;
+  text: string;
+}
+
+// One line element; `entry` is null while it is a hidden spare.
+interface LineSlot {
+  el: HTMLDivElement;
+  eol: Text;
+  cells: RunCell[];
+  entry: LineEntry | null;
 }
 
 /** The line elements inside one container (the rendering layer's moving part). */
 export class LineView {
-  private drawn: DrawnLine[] = [];
-  // The settings every line's markup was built with; a change redraws them all.
+  // Every line element, drawn or spare, in document order.
+  private slots: LineSlot[] = [];
+  // The settings every line's runs were made with; a change redraws them all.
   private look = '';
 
   constructor(private readonly host: HTMLElement) {}
 
   /**
-   * Shows `entries` in order. A line keeps its element while its text and its tokens (the same
-   * array: the cache makes a new one whenever it tokenizes a line again) are unchanged and
-   * `look` is the same; any other line is built with `markup`. Each element ends with an LF, so
-   * that an empty line still takes one line's height and the layer's text reads line by line.
+   * Shows `entries` in order. A line keeps its element as it is while its text and its tokens
+   * (the same array: the cache makes a new one whenever it tokenizes a line again) are unchanged
+   * and `look` is the same; any other line is given the runs of `runsOf`, in an element that
+   * no longer shows its own line or a new one.
    */
-  show(entries: readonly LineEntry[], look: string, markup: (entry: LineEntry) => string): void {
-    const reusable = new Map<readonly Token[], DrawnLine[]>();
-    if (look === this.look) {
-      for (const d of this.drawn) {
-        const list = reusable.get(d.tokens);
-        if (list) list.push(d);
-        else reusable.set(d.tokens, [d]);
-      }
-    }
+  show(entries: readonly LineEntry[], look: string, runsOf: (entry: LineEntry) => LineRun[]): void {
+    const kept = look === this.look ? this.matchUnchanged(entries) : entries.map(() => -1);
     this.look = look;
-    const doc = this.host.ownerDocument;
-    const kept = new Set<DrawnLine>();
-    const next = entries.map((entry): DrawnLine => {
-      const list = reusable.get(entry.tokens);
-      const i = list ? list.findIndex((d) => d.text === entry.text) : -1;
-      if (list && i !== -1) {
-        const [d] = list.splice(i, 1);
-        kept.add(d);
-        return d;
+    const claimed = new Set(kept);
+    const next: LineSlot[] = [];
+    let c = 0;
+    entries.forEach((entry, k) => {
+      const at = kept[k];
+      if (at !== -1) {
+        for (; c < at; c++) next.push(this.hide(this.slots[c]));
+        next.push(this.slots[c++]);
+        return;
       }
-      const el = doc.createElement('div');
-      el.innerHTML = markup(entry) + '\n';
-      return { el, text: entry.text, tokens: entry.tokens };
+      let slot: LineSlot;
+      if (c < this.slots.length && !claimed.has(c)) slot = this.slots[c++];
+      else {
+        slot = this.createSlot();
+        this.host.insertBefore(slot.el, this.slots[c]?.el ?? null);
+      }
+      this.fill(slot, entry, runsOf(entry));
+      next.push(slot);
     });
-    // Drop the lines that went first, so that the kept ones need no moving, then insert the new.
-    for (const d of this.drawn) if (!kept.has(d)) d.el.remove();
-    let cursor = this.host.firstChild;
-    for (const d of next) {
-      if (d.el === cursor) cursor = cursor.nextSibling;
-      else this.host.insertBefore(d.el, cursor);
-    }
-    while (cursor) {
-      const after: ChildNode | null = cursor.nextSibling;
-      cursor.remove();
-      cursor = after;
-    }
-    this.drawn = next;
+    for (; c < this.slots.length; c++) next.push(this.hide(this.slots[c]));
+    this.slots = next;
+    if (next.length > 2 * entries.length + 8) this.dropSpares();
   }
 
   /** Draws nothing. */
   clear(): void {
-    this.drawn = [];
+    this.slots = [];
     this.look = '';
-    this.host.textContent = '';
+    if (this.host.firstChild) this.host.textContent = '';
+  }
+
+  // For each entry, the index of a drawn element that shows it already, or -1. Matches keep
+  // the elements' order, so that no element has to move (a move takes it out of the page).
+  private matchUnchanged(entries: readonly LineEntry[]): number[] {
+    const byTokens = new Map<readonly Token[], number[]>();
+    this.slots.forEach((slot, i) => {
+      if (!slot.entry) return;
+      const list = byTokens.get(slot.entry.tokens);
+      if (list) list.push(i);
+      else byTokens.set(slot.entry.tokens, [i]);
+    });
+    let last = -1;
+    return entries.map((entry) => {
+      const list = byTokens.get(entry.tokens);
+      if (!list) return -1;
+      while (list.length > 0 && list[0] <= last) list.shift();
+      const i = list.findIndex((at) => this.slots[at].entry!.text === entry.text);
+      if (i === -1) return -1;
+      last = list[i];
+      list.splice(0, i + 1);
+      return last;
+    });
+  }
+
+  private createSlot(): LineSlot {
+    const doc = this.host.ownerDocument;
+    const el = doc.createElement('div');
+    const eol = doc.createTextNode('\n');
+    el.append(eol);
+    return { el, eol, cells: [], entry: null };
+  }
+
+  // Rewrites the runs that differ, adds the runs the line lacks and empties those it no longer has.
+  private fill(slot: LineSlot, entry: LineEntry, runs: readonly LineRun[]): void {
+    const doc = this.host.ownerDocument;
+    runs.forEach((run, i) => {
+      let cell = slot.cells[i];
+      if (!cell) {
+        const span = doc.createElement('span');
+        const node = doc.createTextNode('');
+        span.append(node);
+        slot.el.insertBefore(span, slot.eol);
+        cell = { span, node, cls: '', text: '' };
+        slot.cells.push(cell);
+      }
+      setCell(cell, run.cls, run.text);
+    });
+    for (let i = runs.length; i < slot.cells.length; i++) setCell(slot.cells[i], '', '');
+    if (slot.el.hidden) slot.el.hidden = false;
+    slot.entry = entry;
+  }
+
+  private hide(slot: LineSlot): LineSlot {
+    if (!slot.el.hidden) slot.el.hidden = true;
+    slot.entry = null;
+    return slot;
+  }
+
+  // Removes the hidden spares (this ends the text control's typing step; it happens only after
+  // the window has moved far or the text lost many lines).
+  private dropSpares(): void {
+    this.slots = this.slots.filter((slot) => {
+      if (slot.entry) return true;
+      slot.el.remove();
+      return false;
+    });
+  }
+}
+
+function setCell(cell: RunCell, cls: string, text: string): void {
+  if (cell.cls !== cls) {
+    cell.cls = cls;
+    cell.span.className = cls;
+  }
+  if (cell.text !== text) {
+    cell.text = text;
+    cell.node.data = text;
   }
 }

@@ -43,6 +43,12 @@ export function markBox(m: Pick<Mark, 'line' | 'col' | 'len'>, v: MarkView): { x
 // Last box written to each mark, so that scrolling rewrites only the styles that change.
 const written = new WeakMap<Mark, string>();
 
+/** Hides a mark until it is placed again. */
+export function hideMark(m: Mark): void {
+  written.delete(m);
+  m.el.style.display = 'none';
+}
+
 /** Places (or hides) every mark for the current view. */
 export function placeMarks(marks: readonly Mark[], v: MarkView): void {
   for (const m of marks) {

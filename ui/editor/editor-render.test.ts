@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildGutterRows, buildLine, visibleWindow, windowCovers } from './editor-render';
+import { buildLine, lineRuns, visibleWindow, windowCovers } from './editor-render';
 import type { Token } from './tokenize';
 
 const tok = (start: number, end: number, type: Token['type']): Token => ({ start, end, type });
@@ -25,9 +25,16 @@ describe('buildLine', () => {
   });
 });
 
-describe('buildGutterRows', () => {
-  it('numbers the rows of a range from 1-based line numbers', () => {
-    expect(buildGutterRows(9, 11)).toBe('<div class="ed-ln">9</div><div class="ed-ln">10</div><div class="ed-ln">11</div>');
+describe('lineRuns', () => {
+  it('gives a blank inside a token a run of its own that keeps the token class, so that runs never nest', () => {
+    expect(lineRuns('x "a b"', [tok(2, 7, 'string')], true, 4, true)).toEqual([
+      { cls: '', text: 'x' },
+      { cls: 'ed-sp', text: ' ' },
+      { cls: 'tok-string', text: '"a' },
+      { cls: 'tok-string ed-sp', text: ' ' },
+      { cls: 'tok-string', text: 'b"' },
+      { cls: 'tok-eol', text: '¶' },
+    ]);
   });
 });
 

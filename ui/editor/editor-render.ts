@@ -9,24 +9,42 @@ export const PAD_TOP = 6;
 /** Left padding of the text in the body, px. */
 export const PAD_LEFT = 14;
 
+/** A run of one line's drawn text under one class ("" for plain text). */
+export interface LineRun {
+  cls: string;
+  text: string;
+}
+
 /**
- * Markup of one line: untokenized text is escaped, each token becomes a `span` of class
- * `tok-<type>`. With `showWhitespace`, spaces draw as "·", a tab as "→" padded with spaces to
- * its tab stop, and a "¶" marker of class `tok-eol` ends the line. With `keepBlanks` (for
- * wrapped lines) spaces and tabs stay real characters, wrapped in `ed-sp` and `ed-tab` spans
- * whose glyphs the style sheet draws on top, so that lines wrap exactly where the text
- * control's lines do.
+ * The drawn runs of one line, in order: untokenized text is a plain run, each token a run of
+ * class `tok-<type>`. With `showWhitespace`, spaces draw as "·", a tab as "→" padded with
+ * spaces to its tab stop, and a "¶" run of class `tok-eol` ends the line. With `keepBlanks`
+ * (for wrapped lines) spaces and tabs stay real characters in runs that add the class `ed-sp`
+ * or `ed-tab`, whose glyphs the style sheet draws on top, so that lines wrap exactly where the
+ * text control's lines do. Runs never nest, so a line can be redrawn run by run in place.
  */
-export function buildLine(line: string, tokens: readonly Token[], showWhitespace: boolean, tabWidth: number, keepBlanks = false): string {
-  if (tokens.length === 0 && !showWhitespace) return escapeHtml(line);
+export function lineRuns(line: string, tokens: readonly Token[], showWhitespace: boolean, tabWidth: number, keepBlanks = false): LineRun[] {
+  const runs: LineRun[] = [];
   const width = Math.max(1, tabWidth);
   let col = 0;
-  const emit = (text: string): string => {
-    if (!showWhitespace) return escapeHtml(text);
+  const emit = (cls: string, text: string): void => {
+    if (!showWhitespace) {
+      if (text || cls) runs.push({ cls, text });
+      return;
+    }
     let out = '';
+    let pushed = false;
+    const flush = (): void => {
+      if (out) runs.push({ cls, text: out });
+      pushed ||= out !== '';
+      out = '';
+    };
     for (const ch of text) {
       if (keepBlanks && (ch === ' ' || ch === '\t')) {
-        out += ch === ' ' ? '<span class="ed-sp"> </span>' : '<span class="ed-tab">\t</span>';
+        flush();
+        const blank = ch === ' ' ? 'ed-sp' : 'ed-tab';
+        runs.push({ cls: cls ? `${cls} ${blank}` : blank, text: ch });
+        pushed = true;
       } else if (ch === ' ') {
         out += '·';
         col++;
@@ -38,28 +56,31 @@ export function buildLine(line: string, tokens: readonly Token[], showWhitespace
           col++;
         }
       } else {
-        out += ch === '&' ? '&amp;' : ch === '<' ? '&lt;' : ch === '>' ? '&gt;' : ch;
+        out += ch;
         col++;
       }
     }
-    return out;
+    flush();
+    // An empty token keeps its (empty) run, as its span did.
+    if (!pushed && cls) runs.push({ cls, text: '' });
   };
-  let html = '';
   let p = 0;
   for (const t of tokens) {
-    if (t.start > p) html += emit(line.slice(p, t.start));
-    html += `<span class="tok-${t.type}">${emit(line.slice(t.start, t.end))}</span>`;
+    if (t.start > p) emit('', line.slice(p, t.start));
+    emit(`tok-${t.type}`, line.slice(t.start, t.end));
     p = t.end;
   }
-  if (p < line.length) html += emit(line.slice(p));
-  if (showWhitespace) html += '<span class="tok-eol">¶</span>';
-  return html;
+  if (p < line.length) emit('', line.slice(p));
+  if (showWhitespace) runs.push({ cls: 'tok-eol', text: '¶' });
+  return runs;
 }
 
-/** Markup of gutter rows for the 1-based line numbers `from` to `to`, inclusive. */
-export function buildGutterRows(from: number, to: number): string {
+/** Markup of one line: its runs (see `lineRuns`), each classed run a `span`. */
+export function buildLine(line: string, tokens: readonly Token[], showWhitespace: boolean, tabWidth: number, keepBlanks = false): string {
   let html = '';
-  for (let n = from; n <= to; n++) html += `<div class="ed-ln">${n}</div>`;
+  for (const r of lineRuns(line, tokens, showWhitespace, tabWidth, keepBlanks)) {
+    html += r.cls ? `<span class="${r.cls}">${escapeHtml(r.text)}</span>` : escapeHtml(r.text);
+  }
   return html;
 }
 

@@ -179,6 +179,41 @@ describe('windowed text control', () => {
     expect(ed.getValue()).toBe(pasted);
   });
 
+  it('keeps the keyboard focus as typing makes the text large, so the next keys still land', () => {
+    const small = numbered(25_000);
+    const ed = makeEditor(small);
+    ed.setSelection(small.length);
+    expect(ed.isLarge()).toBe(false);
+    typeInControl(ed, '\n');
+    expect(ed.isLarge()).toBe(true);
+    expect(document.activeElement).toBe(ed.ta);
+    typeInControl(ed, 'x');
+    expect(ed.getValue()).toBe(small + '\nx');
+    // And back: deleting the line gives the text control the whole text, focus kept.
+    ed.setSelection(small.length, small.length + 2);
+    typeInControl(ed, '');
+    expect(ed.isLarge()).toBe(false);
+    expect(document.activeElement).toBe(ed.ta);
+  });
+
+  it('undoes a typed run as one step once its own history is in use, in either mode', () => {
+    for (const windowed of [true, false]) {
+      const ed = makeEditor(BIG);
+      if (!windowed) {
+        // A large text cut small: the text control holds it all, the widget keeps the history.
+        ed.setSelection(20, BIG.length);
+        typeInControl(ed, '');
+        expect(ed.isLarge()).toBe(false);
+      }
+      const before = ed.getValue();
+      ed.setSelection(7);
+      for (const ch of 'abc') typeInControl(ed, ch);
+      expect(ed.getValue()).toBe(before.slice(0, 7) + 'abc' + before.slice(7));
+      ed.undo();
+      expect([windowed, ed.getValue()]).toEqual([windowed, before]);
+    }
+  });
+
   it('keeps word wrap off while windowed and restores it for a small text', () => {
     const ed = makeEditor(BIG);
     ed.setWordWrap(true);

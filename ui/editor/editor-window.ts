@@ -107,14 +107,16 @@ export class TextWindow {
   /** Puts the text control into the scroller in place of itself. */
   mount(): void {
     const ta = this.host.ta;
-    ta.replaceWith(this.scroller);
-    this.sizer.append(ta);
+    keepingFocus(ta, () => {
+      ta.replaceWith(this.scroller);
+      this.sizer.append(ta);
+    });
   }
 
   /** Gives the text control back its own place and scrolling, and stops listening. */
   unmount(): void {
     const ta = this.host.ta;
-    this.scroller.replaceWith(ta);
+    keepingFocus(ta, () => this.scroller.replaceWith(ta));
     for (const name of ['top', 'height', 'width'] as const) ta.style[name] = '';
     ta.removeEventListener('pointerdown', this.onPointerDown);
     ta.removeEventListener('beforeinput', this.onBeforeInput);
@@ -446,6 +448,14 @@ export class TextWindow {
     this.replace(from, to, '', from, from);
     this.host.edited();
   };
+}
+
+// Moving the text control in the page takes its focus away; a user typing on as the text
+// crosses the large-document limit must not have the next keys go nowhere.
+function keepingFocus(ta: HTMLTextAreaElement, move: () => void): void {
+  const focused = ta.ownerDocument.activeElement === ta;
+  move();
+  if (focused && ta.ownerDocument.activeElement !== ta) ta.focus({ preventScroll: true });
 }
 
 /** The offset in `line` at code-unit column `col`, clamped to the line's end. */

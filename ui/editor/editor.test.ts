@@ -32,9 +32,10 @@ function makeEditor(text = '', height = 230): Editor {
 }
 
 const lines = (n: number): string => Array.from({ length: n }, (_, i) => `line ${i + 1}`).join('\n');
-const rows = (ed: Editor): string[] => [...ed.gutterInner.querySelectorAll('.ed-ln')].map((r) => r.textContent ?? '');
-// The drawn lines, one element each, each ending with an LF.
-const drawnLines = (ed: Editor): string[] => [...ed.hl.firstElementChild!.children].map((l) => (l.textContent ?? '').replace(/\n$/, ''));
+// The shown gutter rows and drawn lines (spare elements are hidden); each line ends with an LF.
+const shown = (parent: Element): HTMLElement[] => [...parent.children].filter((el): el is HTMLElement => !(el as HTMLElement).hidden);
+const rows = (ed: Editor): string[] => shown(ed.gutterInner).map((r) => r.textContent ?? '');
+const drawnLines = (ed: Editor): string[] => shown(ed.hl.firstElementChild!).map((l) => (l.textContent ?? '').replace(/\n$/, ''));
 const typeText = (ed: Editor, value: string, caret = value.length): void => {
   ed.ta.value = value;
   ed.ta.setSelectionRange(caret, caret);
@@ -347,34 +348,65 @@ describe('rendering', () => {
     expect(ed.hl.querySelector('.tok-keyword')?.textContent).toBe('var');
   });
 
-  it('redraws only the lines an edit touched, and every line when the look changes', () => {
+  it('redraws only the lines an edit touched, in place, and every line when the look changes', () => {
     const ed = makeEditor('let a = 1;\nlet b = 2;\nlet c = 3;');
     ed.setLanguage('javascript');
     ed.render();
-    const lineEls = (): Element[] => [...ed.hl.firstElementChild!.children];
-    const [a, b, c] = lineEls();
-    const gutter = ed.gutterInner.firstElementChild;
+    const lineEls = (): HTMLElement[] => shown(ed.hl.firstElementChild!);
+    const [a, , c] = lineEls();
+    const watch = new MutationObserver(() => {});
+    watch.observe(ed.el, { subtree: true, childList: true, characterData: true });
+    const touched = (): Node[] => watch.takeRecords().map((r) => r.target);
     typeText(ed, 'let a = 1;\nlet bb = 2;\nlet c = 3;', 16);
     ed.render();
-    expect(lineEls()[0]).toBe(a);
-    expect(lineEls()[1]).not.toBe(b);
-    expect(lineEls()[2]).toBe(c);
-    expect(ed.gutterInner.firstElementChild).toBe(gutter);
-    // A new line moves the lines below it without rebuilding them.
+    expect(drawnLines(ed)).toEqual(['let a = 1;', 'let bb = 2;', 'let c = 3;']);
+    const changed = touched();
+    expect(changed.length).toBeGreaterThan(0);
+    expect(changed.every((node) => lineEls()[1].contains(node))).toBe(true);
+    // A new line shifts the lines below it without rewriting them; the rows are renumbered.
     typeText(ed, 'let a = 1;\n\nlet bb = 2;\nlet c = 3;', 11);
     ed.render();
     expect(drawnLines(ed)).toEqual(['let a = 1;', '', 'let bb = 2;', 'let c = 3;']);
     expect([lineEls()[0], lineEls()[3]]).toEqual([a, c]);
+    expect(touched().some((node) => a.contains(node) || c.contains(node))).toBe(false);
     expect(rows(ed)).toEqual(['1', '2', '3', '4']);
     // A comment opened above changes the tokens of every line below.
     typeText(ed, '/*let a = 1;\n\nlet bb = 2;\nlet c = 3;', 2);
     ed.render();
-    expect(lineEls()[3]).not.toBe(c);
     expect(lineEls()[3].querySelector('.tok-comment')?.textContent).toBe('let c = 3;');
-    const before = lineEls();
-    ed.setTabWidth(2);
+    ed.setShowWhitespace(true);
     ed.render();
-    expect(lineEls().some((l, i) => l === before[i])).toBe(false);
+    expect(drawnLines(ed)).toEqual(['/*let·a·=·1;¶', '¶', 'let·bb·=·2;¶', 'let·c·=·3;¶']);
+    watch.disconnect();
+  });
+
+  // Chromium ends the text control's typing step (what one Undo takes back) whenever a node
+  // leaves the page, so typing, a new line and a line joined must remove none.
+  it('removes no node from the page while the user types', () => {
+    const ed = makeEditor('f(a)\n' + lines(60));
+    ed.setLanguage('javascript');
+    ed.setSelection(2);
+    ed.render();
+    const watch = new MutationObserver(() => {});
+    watch.observe(ed.el, { subtree: true, childList: true });
+    const removed = (): number => watch.takeRecords().reduce((n, r) => n + r.removedNodes.length, 0);
+    let text = ed.getValue();
+    const steps: [string, (t: string) => string, number][] = [
+      ['a key in brackets', (t) => 'f(ab' + t.slice(3), 4],
+      ['a key after them', (t) => t.slice(0, 5) + 'x' + t.slice(5), 6],
+      ['a new line', (t) => t.slice(0, 6) + '\n' + t.slice(6), 7],
+      ['a new line in a comment', (t) => t.slice(0, 7) + '/*\n' + t.slice(7), 10],
+      ['a line joined', (t) => t.slice(0, 9) + t.slice(10), 9],
+    ];
+    for (const [what, edit, caret] of steps) {
+      text = edit(text);
+      typeText(ed, text, caret);
+      ed.render();
+      expect([what, removed()]).toEqual([what, 0]);
+    }
+    expect(drawnLines(ed).slice(0, 3)).toEqual(['f(ab)x', '/*', 'line 1']);
+    expect(ed.hl.querySelector('.tok-comment')?.textContent).toBe('/*');
+    watch.disconnect();
   });
 
   it('shows whitespace when asked', () => {

@@ -20,6 +20,7 @@
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
 import { DiffTracker } from './editor-diff';
+import { GutterView } from './editor-gutter';
 import { EditHistory, type HistoryEdit, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
@@ -27,9 +28,9 @@ import { keyAction, mayActOn } from './editor-keys';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
 import { LineIndex } from './editor-lines';
-import { createMark, placeMarks, type Mark } from './editor-marks';
+import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
-import { buildGutterRows, buildLine, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
+import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
 import { countLines, matchBracket } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
@@ -127,6 +128,9 @@ export class Editor {
   // The part of the rendering layer that holds drawn lines; moved to follow the scroll.
   private readonly hlView: HTMLDivElement;
   private readonly lineView: LineView;
+  private readonly gutterView: GutterView;
+  // Bracket marks out of use, hidden in the overlay layer until the next pair.
+  private spareBrackets: Mark[] = [];
   private readonly sel: SelectionReader;
   // Window and line count the gutter rows were last drawn for.
   private gutterDrawn = '';
@@ -140,6 +144,10 @@ export class Editor {
   private quietInput = false;
   // The current-line bar and the bracket mark wait for the coming frame.
   private placementDue = false;
+  // The view's scroll offsets and height as last read. Reading them after an edit forces a
+  // layout of the edited text in the middle of the frame's work, so the render after a key
+  // uses these; only scrolling and resizing change them, and `syncScroll` reads them afresh.
+  private viewGeom: ViewGeometry | null = null;
   private resizeObserver: ResizeObserver | null = null;
   // The windowed text control while the document is large; null while the text control holds it all.
   private win: TextWindow | null = null;
@@ -150,6 +158,9 @@ export class Editor {
   private crossing: HistoryEdit | null = null;
   // Set while an undo or redo of the widget's history is applied, which must not be recorded.
   private replaying = false;
+  // Set while the text control's input event for a typed character is handled: the widget's own
+  // history joins such edits into one step, as the text control's does.
+  private typedInput = false;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -169,13 +180,20 @@ export class Editor {
     ({ el: this.el, gutter: this.gutter, gutterInner: this.gutterInner, hl: this.hl, hlView: this.hlView } = parts);
     ({ curLine: this.curLine, overlays: this.overlays, ta: this.ta } = parts);
     this.lineView = new LineView(this.hlView);
+    this.gutterView = new GutterView(this.gutterInner);
     this.sel = new SelectionReader(this.ta);
 
     this.applyMetrics();
     this.applyOptions();
 
-    this.ta.addEventListener('input', () => {
-      if (!this.quietInput) this.textChanged(true);
+    this.ta.addEventListener('input', (e) => {
+      if (this.quietInput) return;
+      this.typedInput = (e as InputEvent).inputType === 'insertText';
+      try {
+        this.textChanged(true);
+      } finally {
+        this.typedInput = false;
+      }
     });
     this.ta.addEventListener('keyup', () => this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
@@ -194,6 +212,7 @@ export class Editor {
     if (RO) {
       // A size change (the widget placed in the page, the window resized) moves the view.
       this.resizeObserver = new RO(() => {
+        this.viewGeom = null;
         if (this.wraps) {
           this.dirty = true;
           this.scheduleRender();
@@ -219,6 +238,7 @@ export class Editor {
    */
   setValue(text: string): void {
     this.history = null;
+    this.viewGeom = null;
     this.crossing = null;
     // Counting lines first is needed only where a text could have more than the limit.
     if (text.length > LARGE_LENGTH || (text.length > LARGE_LINES && countLines(text) > LARGE_LINES)) {
@@ -540,6 +560,7 @@ export class Editor {
 
   /** Removes the marks whose class text is exactly `cls`, or every mark. */
   clearMarks(cls?: string): void {
+    if (cls === undefined || cls === 'ed-bracket') for (const m of this.spareBrackets.splice(0)) m.el.remove();
     const keep: Mark[] = [];
     for (const m of this.marks) {
       if (cls === undefined || m.cls === cls) m.el.remove();
@@ -550,10 +571,11 @@ export class Editor {
 
   /** Places every mark for the current scroll offsets, hiding those well out of view. */
   positionMarks(): void {
+    const { top, left, height } = this.view();
     placeMarks(this.marks, {
-      scrollLeft: this.scrollX(),
-      scrollTop: this.scrollY(),
-      viewHeight: this.viewHeight(),
+      scrollLeft: left,
+      scrollTop: top,
+      viewHeight: height,
       charW: this.charW,
       lineH: this.lineH,
     });
@@ -647,14 +669,18 @@ export class Editor {
     this.frameHandle = win?.requestAnimationFrame ? win.requestAnimationFrame(run) : (setTimeout(run, 16) as unknown as number);
   }
 
-  /** Redraws the rendering layer and gutter, then the bar and the marks. */
+  /**
+   * Redraws the rendering layer and gutter, then the bar and the marks, for the view's scroll
+   * and size as last read.
+   */
   render(): void {
     this.syncText();
-    this.el.classList.toggle('ed-large', isLargeText(this.lines.text.length, this.lines.lineCount));
-    this.gutter.style.display = this.lineNumbers && !this.wraps ? '' : 'none';
+    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
+    if (this.el.classList.contains('ed-large') !== large) this.el.classList.toggle('ed-large', large);
+    setStyle(this.gutter, 'display', this.lineNumbers && !this.wraps ? '' : 'none');
     if (this.wraps) this.drawWholeText();
     else this.drawWindow();
-    this.syncScroll();
+    this.placeLayers();
     this.updateCurLine(this.status());
     this.updateBracket();
   }
@@ -662,7 +688,7 @@ export class Editor {
   /** Draws the gutter rows of the lines drawn now, for a text of `n` lines. */
   renderGutter(n: number): void {
     if (this.gutter.style.display === 'none') {
-      this.gutterInner.textContent = '';
+      this.gutterView.clear();
       this.gutterDrawn = '';
       return;
     }
@@ -672,8 +698,8 @@ export class Editor {
     if (key === this.gutterDrawn) return;
     this.gutterDrawn = key;
     // The gutter keeps the width of the text's longest number, whichever rows are drawn.
-    this.gutterInner.style.minWidth = `${String(n).length}ch`;
-    this.gutterInner.innerHTML = buildGutterRows(this.drawn.from + 1, to);
+    setStyle(this.gutterInner, 'minWidth', `${String(n).length}ch`);
+    this.gutterView.show(this.drawn.from + 1, to);
   }
 
   /** Markup of lines [from, to) of the text, coloured, joined by LF. */
@@ -694,16 +720,21 @@ export class Editor {
    * control's scroll, drawing a new window of lines when the view has left the drawn one.
    */
   syncScroll(): void {
+    this.viewGeom = null;
+    this.placeLayers();
+  }
+
+  // The body of `syncScroll`, with the view's geometry as last read.
+  private placeLayers(): void {
     this.syncText();
-    const top = this.scrollY();
-    const left = this.scrollX();
+    const { top, left, height } = this.view();
     if (!this.wraps) {
-      const inView = visibleWindow(top, this.viewHeight(), this.lineH, this.lines.lineCount, 0);
+      const inView = visibleWindow(top, height, this.lineH, this.lines.lineCount, 0);
       if (!windowCovers(this.drawn, inView)) this.drawWindow();
     }
     const shift = this.drawn.from * this.lineH - top;
-    this.hlView.style.transform = `translate(${-left}px, ${shift}px)`;
-    this.gutterInner.style.transform = `translateY(${shift}px)`;
+    setStyle(this.hlView, 'transform', `translate(${-left}px, ${shift}px)`);
+    setStyle(this.gutterInner, 'transform', `translateY(${shift}px)`);
     this.placeCurLine(this.lines.lineOf(this.shownStart()));
     this.positionMarks();
   }
@@ -723,13 +754,25 @@ export class Editor {
 
   /** Marks the bracket pair at the caret, unless wrapping or large. */
   updateBracket(): void {
-    this.clearMarks('ed-bracket');
-    if (this.wordWrap || this.isLarge()) return;
-    const pair = matchBracket(this.lines.text, this.shownStart());
-    if (!pair) return;
-    for (const offset of pair) {
-      const { line, col } = this.lines.lineColOf(offset, this.tabWidth);
-      this.addMark(line, col, 1, 'ed-bracket');
+    const pair = this.wordWrap || this.isLarge() ? null : matchBracket(this.lines.text, this.shownStart());
+    const cells = (pair ?? []).map((offset) => this.lines.lineColOf(offset, this.tabWidth));
+    const shown = this.marks.filter((m) => m.cls === 'ed-bracket');
+    if (shown.length === cells.length && shown.every((m, i) => m.line === cells[i].line && m.col === cells[i].col)) return;
+    // The elements are hidden and kept for the next pair rather than removed, since a node
+    // leaving the page ends the text control's typing step (one Undo would take back one key).
+    this.marks = this.marks.filter((m) => m.cls !== 'ed-bracket');
+    for (const m of shown) {
+      hideMark(m);
+      this.spareBrackets.push(m);
+    }
+    for (const { line, col } of cells) {
+      let mark = this.spareBrackets.pop();
+      if (mark) Object.assign(mark, { line, col, len: 1 });
+      else {
+        mark = createMark(this.ta.ownerDocument, line, col, 1, 'ed-bracket');
+        this.overlays.append(mark.el);
+      }
+      this.marks.push(mark);
     }
     this.positionMarks();
   }
@@ -752,6 +795,7 @@ export class Editor {
 
   /** Applies word wrap and line numbers to the classes and the text control, then re-renders. */
   applyOptions(): void {
+    this.viewGeom = null;
     this.el.classList.toggle('ed-wrap', this.wraps);
     this.el.classList.toggle('ed-no-lineno', !this.lineNumbers);
     this.el.classList.toggle('ed-windowed', this.win !== null);
@@ -796,7 +840,7 @@ export class Editor {
     if (this.history || isLargeText(after.length, this.lines.lineCount)) {
       const edit = { from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) };
       if (!this.history) this.crossing = edit;
-      else if (!this.replaying) this.history.record(edit);
+      else if (!this.replaying) this.history.record(edit, this.typedInput);
     }
   }
 
@@ -826,6 +870,10 @@ export class Editor {
     this.scheduleRender();
   }
 
+  private view(): ViewGeometry {
+    return (this.viewGeom ??= { top: this.scrollY(), left: this.scrollX(), height: this.viewHeight() });
+  }
+
   private viewHeight(): number {
     return (this.win ? this.win.viewHeight() : this.ta.clientHeight) || FALLBACK_VIEW_HEIGHT;
   }
@@ -846,6 +894,7 @@ export class Editor {
   private setScrollY(y: number): void {
     if (this.win) this.win.setScrollY(y);
     else this.ta.scrollTop = y;
+    this.viewGeom = null;
   }
 
   // Windows the text control when the text has become large, gives it the whole text back when
@@ -929,22 +978,22 @@ export class Editor {
   }
 
   private placeCurLine(line: number): void {
-    const s = this.curLine.style;
+    const bar = this.curLine;
     if (this.wraps) {
-      s.display = 'none';
+      setStyle(bar, 'display', 'none');
       return;
     }
-    s.display = '';
-    s.top = `${PAD_TOP + line * this.lineH - this.scrollY()}px`;
-    s.height = `${this.lineH}px`;
+    setStyle(bar, 'display', '');
+    setStyle(bar, 'top', `${PAD_TOP + line * this.lineH - this.view().top}px`);
+    setStyle(bar, 'height', `${this.lineH}px`);
   }
 
   // Draws the lines around the view in the rendering layer (none while large) and the gutter.
   private drawWindow(): void {
     const n = this.lines.lineCount;
-    const height = this.viewHeight();
+    const { top, height } = this.view();
     const margin = Math.max(MIN_MARGIN_LINES, Math.ceil(height / this.lineH));
-    this.drawn = visibleWindow(this.scrollY(), height, this.lineH, n, margin);
+    this.drawn = visibleWindow(top, height, this.lineH, n, margin);
     this.hlView.style.width = '';
     this.drawLines();
     this.renderGutter(n);
@@ -970,7 +1019,7 @@ export class Editor {
     const entries: LineEntry[] = [];
     for (let i = from; i < to; i++) entries.push({ text: this.lines.lineText(i), tokens: this.tokens.tokensOf(i) });
     const look = `${this.showWhitespace}:${this.tabWidth}:${this.wordWrap}`;
-    this.lineView.show(entries, look, (e) => buildLine(e.text, e.tokens, this.showWhitespace, this.tabWidth, this.wordWrap));
+    this.lineView.show(entries, look, (e) => lineRuns(e.text, e.tokens, this.showWhitespace, this.tabWidth, this.wordWrap));
   }
 
   // Applies a range edit and selects as it asks.
@@ -982,7 +1031,9 @@ export class Editor {
       return;
     }
     this.replaceRange(edit.from, edit.to, edit.insert);
-    this.ta.setSelectionRange(edit.select === 'block' ? edit.from : end, end);
+    const start = edit.select === 'block' ? edit.from : end;
+    // Left alone where the insertion already put it, which keeps a typed run open.
+    if (this.ta.selectionStart !== start || this.ta.selectionEnd !== end) this.ta.setSelectionRange(start, end);
     this.sel.forget();
     this.textChanged();
   }
@@ -1007,6 +1058,18 @@ export class Editor {
 // The text's only line break is LF, whatever a caller hands in.
 function toLf(text: string): string {
   return text.includes('\r') ? text.replace(/\r\n?/g, '\n') : text;
+}
+
+/** The view's vertical and horizontal scroll offsets and its height, px. */
+interface ViewGeometry {
+  top: number;
+  left: number;
+  height: number;
+}
+
+// Writes an inline style only when its value changes.
+function setStyle(el: HTMLElement, name: 'display' | 'top' | 'height' | 'transform' | 'minWidth', value: string): void {
+  if (el.style[name] !== value) el.style[name] = value;
 }
 
 function clamp(n: number, lo: number, hi: number): number {

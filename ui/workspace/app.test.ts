@@ -158,6 +158,26 @@ describe('closing and reopening tabs', () => {
     expect(activeTab()).toBe('t21');
   });
 
+  // A node taken out of the page ends the text control's typing step: typing, with the unsaved
+  // mark coming and going, must change tab, title and status bar in place.
+  it('marks and unmarks the tab while the user types without taking a node out of the page', async () => {
+    await startApp();
+    typeText('');
+    const watch = new MutationObserver(() => {});
+    watch.observe(document, { subtree: true, childList: true });
+    const removed = (): number => watch.takeRecords().reduce((n, r) => n + r.removedNodes.length, 0);
+    typeText('d');
+    expect(tabNames()).toEqual(['* Untitled']);
+    expect(document.title).toBe('* Untitled - Orveli');
+    typeText('dr');
+    expect(text('.st-lncol')).toBe('Ln 1, Col 3');
+    // Typed back to the saved text: the mark goes.
+    typeText('');
+    expect(tabNames()).toEqual(['Untitled']);
+    expect(removed()).toBe(0);
+    watch.disconnect();
+  });
+
   it('asks before closing a dirty tab and keeps it on Cancel', async () => {
     await startApp();
     typeText('draft');

@@ -14,7 +14,7 @@ import { Editor } from '../editor/editor';
 import { languageById } from '../editor/languages';
 import type { App } from './app';
 import { closedTabOf, rememberClosed, successorIndex, type Doc } from './doc';
-import { renderTabRow } from './tabs';
+import { relabelTab, renderTabRow } from './tabs';
 
 type UnsavedAnswer = 'save' | 'discard';
 
@@ -25,8 +25,12 @@ export function makeEditor(app: App): Editor {
     const doc = docOfEditor(app, editor);
     if (!doc) return;
     // The whole text is compared, so undoing back to the saved text clears the mark.
-    doc.dirty = editor.differsFrom(app.lastSaved.get(doc.id) ?? '');
-    renderTabs(app);
+    const dirty = editor.differsFrom(app.lastSaved.get(doc.id) ?? '');
+    // Tab and title change only with the mark, and in place: a node taken out of the page ends
+    // the text control's typing step (Undo would then take back one character at a time).
+    if (dirty === doc.dirty) return;
+    doc.dirty = dirty;
+    if (!relabelTab(app.tabbar, app.docs, doc)) renderTabs(app);
     app.updateTitle();
   };
   editor.onCursor = (status) => {

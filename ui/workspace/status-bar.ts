@@ -1,7 +1,7 @@
 // The status bar: caret position, text length, the large-file mark, the document's language
 // (a button that opens the language picker), its encoding and its line ending.
 
-import { makeElement } from '../core/dom';
+import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
 import type { EditorStatus } from '../editor/editor';
 import { languageById } from '../editor/languages';
@@ -41,15 +41,17 @@ export class StatusBar {
 
   /** Shows an editor's status and, when a document is active, its language, encoding and line ending. */
   show(status: EditorStatus, doc: Doc | null): void {
-    this.statusLine.textContent = translate('Ln {line}, Col {col}', { line: status.line, col: status.col });
-    this.statusLen.textContent = translate('{n} lines · {len} chars', { n: status.totalLines, len: status.length });
-    this.statusLarge.textContent = status.large ? translate('large file') : '';
+    // Written in place: this runs on every key, while the text control's typing step is open.
+    setText(this.statusLine, translate('Ln {line}, Col {col}', { line: status.line, col: status.col }));
+    setText(this.statusLen, translate('{n} lines · {len} chars', { n: status.totalLines, len: status.length }));
+    setText(this.statusLarge, status.large ? translate('large file') : '');
     if (!doc) return;
     const name = languageById(doc.language).name;
-    this.statusLang.textContent = name;
-    this.statusLang.title = `${translate('Document language')} (${name})`;
-    this.statusEnc.textContent = encodingLabel(doc.encoding, doc.bom);
-    this.statusEol.textContent = lineEndingLabel(doc.eol);
+    setText(this.statusLang, name);
+    const title = `${translate('Document language')} (${name})`;
+    if (this.statusLang.title !== title) this.statusLang.title = title;
+    setText(this.statusEnc, encodingLabel(doc.encoding, doc.bom));
+    setText(this.statusEol, lineEndingLabel(doc.eol));
   }
 
   /** Empties every field (no document open). */

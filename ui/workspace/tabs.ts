@@ -6,7 +6,7 @@
 // cross beside it is kept out of the accessibility tree (it is for the mouse; the keyboard
 // closes the active tab with the Close tab command).
 
-import { makeElement } from '../core/dom';
+import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
 import { tabLabel, type Doc } from './doc';
 
@@ -49,4 +49,17 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
       );
     }),
   );
+}
+
+/**
+ * Rewrites the label of `doc`'s tab in place, for a change of its unsaved mark while the user
+ * types (rebuilding the row would take nodes out of the page, which ends the text control's
+ * typing step); false when the row does not show `docs` as they are.
+ */
+export function relabelTab(tabbar: HTMLElement, docs: readonly Doc[], doc: Doc): boolean {
+  if (tabbar.children.length !== docs.length) return false;
+  const name = tabbar.children[docs.indexOf(doc)]?.querySelector<HTMLElement>('.tab-name');
+  if (!name) return false;
+  setText(name, tabLabel(doc));
+  return true;
 }

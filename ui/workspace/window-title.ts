@@ -2,6 +2,7 @@
 // The page's title always follows; the desktop window's too when the shell can set it.
 
 import { invoke, isNative } from '../core/bridge';
+import { setText } from '../core/dom';
 import { PRODUCT_NAME } from './product';
 
 /** The title for the active document, or the product name alone when none is active. */
@@ -15,7 +16,11 @@ let sentTitle: string | null = null;
 
 /** Shows `title` as the page's title and, with the host, as the desktop window's; a refusal is ignored. */
 export function setWindowTitle(title: string): void {
-  document.title = title;
+  // The title element's text is changed in place: assigning `document.title` replaces its text
+  // node, and a node leaving the page ends the text control's typing step (see setText).
+  const element = document.head?.querySelector('title');
+  if (element) setText(element, title);
+  else document.title = title;
   if (!isNative() || title === sentTitle) return;
   sentTitle = title;
   invoke('shell_set_title', { title }).catch(() => undefined);
