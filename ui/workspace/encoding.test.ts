@@ -83,6 +83,16 @@ describe('line endings', () => {
     expect(detectLineEnding(text)).toBe(eol);
   });
 
+  it.each([
+    ['\r\r\n', '\n\n'],
+    ['\r\n\r', '\n\n'],
+    ['\n\r\r', '\n\n\n'],
+    ['a\rb\r\nc\nd', 'a\nb\nc\nd'],
+    ['none', 'none'],
+  ])('turns every break of %j into one LF', (text, normal) => {
+    expect(normalizeLineEndings(text)).toBe(normal);
+  });
+
   it('unifies mixed endings on saving', () => {
     const read = decodeText(ascii('a\r\nb\r\nc\nd\re'));
     expect(read.text).toBe('a\nb\nc\nd\ne');

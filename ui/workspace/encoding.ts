@@ -196,17 +196,16 @@ interface EndingCounts {
 
 function lineEndingCounts(text: string): EndingCounts {
   // Most texts hold no CR at all; one native search settles those (how many LF there are
-  // does not matter then).
+  // does not matter then). Otherwise the native search jumps from break to break, several
+  // times faster than looking at every character.
   if (text.indexOf('\r') < 0) return { crlf: 0, lf: text.indexOf('\n') < 0 ? 0 : 1, cr: 0 };
   const counts = { crlf: 0, lf: 0, cr: 0 };
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    if (c === 10) {
-      if (i > 0 && text.charCodeAt(i - 1) === 13) counts.crlf++;
-      else counts.lf++;
-    } else if (c === 13 && text.charCodeAt(i + 1) !== 10) {
-      counts.cr++;
-    }
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
+    if (at > 0 && text.charCodeAt(at - 1) === 13) counts.crlf++;
+    else counts.lf++;
+  }
+  for (let at = text.indexOf('\r'); at >= 0; at = text.indexOf('\r', at + 1)) {
+    if (text.charCodeAt(at + 1) !== 10) counts.cr++;
   }
   return counts;
 }
@@ -219,7 +218,11 @@ function dominantEnding({ crlf, lf, cr }: EndingCounts): LineEnding {
 
 /** Every CR LF, then every remaining CR, becomes LF. */
 export function normalizeLineEndings(text: string): string {
-  return text.indexOf('\r') < 0 ? text : text.replace(/\r\n?/g, '\n');
+  if (text.indexOf('\r') < 0) return text;
+  // Plain replacements are faster than a pattern on a large text; the CR left after the
+  // pairs are gone stood alone (or before a pair), and each is one break.
+  const paired = text.replaceAll('\r\n', '\n');
+  return paired.indexOf('\r') < 0 ? paired : paired.replaceAll('\r', '\n');
 }
 
 /** Every LF becomes the given ending. */
