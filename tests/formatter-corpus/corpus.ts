@@ -57,18 +57,6 @@ export function corpusFiles(): CorpusFile[] {
     .map(([path, language]) => ({ path, language, text: readFileSync(path, 'utf8').replace(/\r\n?/g, '\n') }));
 }
 
-/** A small seeded generator, so that a failure can be replayed. */
-export function seeded(seed: number): () => number {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 /** Every line's indentation replaced by a random mix of tabs and spaces, and trailing blanks added. */
 export function scrambleIndentation(text: string, random: () => number): string {
   return text

@@ -3,7 +3,8 @@
 // depend on the input's indentation and that formatting again leaves alone.
 
 import { describe, expect, it } from 'vitest';
-import { corpusFiles, pythonAstDumps, reshapePythonIndentation, scrambleIndentation, seeded } from '../../tests/formatter-corpus/corpus';
+import { corpusFiles, pythonAstDumps, reshapePythonIndentation, scrambleIndentation } from '../../tests/formatter-corpus/corpus';
+import { seeded } from '../../tests/support/seeded-random';
 import { formatCode } from './format';
 import { trimLine } from './format-lines';
 

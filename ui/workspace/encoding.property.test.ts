@@ -4,22 +4,8 @@
 import { describe, expect, it } from 'vitest';
 import { PieceDecoder, decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
 import { WINDOWS_1252_HIGH } from './windows-1252';
+import { randomSource, type Random } from '../../tests/support/seeded-random';
 
-/** A small seeded generator (mulberry32), so a failure can be replayed from its seed. */
-function randomSource(seed: number) {
-  let state = seed >>> 0;
-  const next = (): number => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (below: number): number => Math.floor(next() * below);
-  const pick = <T>(items: readonly T[]): T => items[int(items.length)]!;
-  return { next, int, pick };
-}
-type Random = ReturnType<typeof randomSource>;
 
 const SEEDS = Array.from({ length: 300 }, (_, i) => i + 1);
 const ENDINGS: readonly LineEnding[] = ['\n', '\r\n', '\r'];

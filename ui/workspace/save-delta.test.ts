@@ -4,26 +4,14 @@ import { describe, expect, it } from 'vitest';
 import type { OutgoingChunk } from '../core/native-fs';
 import { encodeText, type EncodingId, type LineEnding } from './encoding';
 import { keepingWrite, KEEP_FROM_BYTES, type DiskImage } from './save-delta';
-
-/** A small seeded generator (mulberry32), so a failure can be replayed from its seed. */
-function randomSource(seed: number) {
-  let state = seed >>> 0;
-  const next = (): number => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  return { int: (below: number): number => Math.floor(next() * below) };
-}
+import { randomSource, type Random } from '../../tests/support/seeded-random';
 
 // Characters of every width, line breaks and pairs, from a small alphabet so that edits
 // often meet equal neighbours (the borders then have to be found with care).
 const ALPHABET = ['a', 'b', '\n', 'é', '€', '😀', '😁', '\u00ff'];
 const LATIN_ALPHABET = ['a', 'b', '\n', 'é', '€', '\u00ff'];
 
-function text(random: ReturnType<typeof randomSource>, alphabet: string[], length: number): string {
+function text(random: Random, alphabet: string[], length: number): string {
   let out = '';
   for (let i = 0; i < length; i++) out += alphabet[random.int(alphabet.length)];
   return out;
