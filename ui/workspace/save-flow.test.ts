@@ -186,6 +186,25 @@ describe('Save', () => {
     expect(doc.dirty).toBe(false);
   });
 
+  it('writes the whole text when keeping parts of the file fails', async () => {
+    const text = `${'k'.repeat(1_100_000)}\n`;
+    drive.put('k.txt', text);
+    const doc = (await openFile('k.txt'))!;
+    const keeps: boolean[] = [];
+    const write = drive.writeChunks.bind(drive);
+    drive.writeChunks = async (path, chunks, mtime) => {
+      const list = [...chunks];
+      keeps.push(list.some((chunk) => chunk.keep));
+      if (list.some((chunk) => chunk.keep)) throw new Error('The file changed while it was being saved');
+      await write(path, list, mtime);
+    };
+    doc.editor.setValue(`${text}tail`);
+    await app.exec('file.save');
+    expect(keeps).toEqual([true, false]);
+    expect(drive.text('k.txt')).toBe(`${text}tail`);
+    expect(doc.dirty).toBe(false);
+  });
+
   it('asks before writing U+FFFD over bytes that could not be read: Cancel writes nothing, agreeing asks no more', async () => {
     // Two bytes that are not UTF-8 in a file too short of high bytes to be Windows-1252.
     const original = bytes(...new TextEncoder().encode('a'.repeat(200)), 0xc3, 0x28);

@@ -144,9 +144,11 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
     const unchanged = doc.disk && entry && doc.mtime !== 0 && entry.mtime === doc.mtime && entry.size === doc.disk.size ? doc.disk : null;
     const keeping = unchanged ? keepingWrite(unchanged, text, form, CHUNK_SIZE) : null;
-    const whole = () => encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE);
+    const now = Date.now();
+    const writeWhole = () => source.writeChunks(where, encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE), now);
     // Whatever makes keeping fail (the file changed after all) cannot make the whole write wrong.
-    await (keeping ? source.writeChunks(where, keeping.chunks, Date.now()).catch(() => source.writeChunks(where, whole(), Date.now())) : source.writeChunks(where, whole(), Date.now()));
+    if (keeping) await source.writeChunks(where, keeping.chunks, now).catch(writeWhole);
+    else await writeWhole();
 
     // The file now holds the replacement characters themselves.
     doc.replacedBytes = false;
