@@ -261,11 +261,16 @@ describe('geometry of the layers', () => {
       },
       [target + 1, offset + lines[target].indexOf('(') + 1] as const,
     );
-    // A real wheel scroll on top, so that the text control scrolls by itself.
-    const area = await page.evaluate(() => widget.editor.ta.getBoundingClientRect().toJSON() as DOMRect);
+    // A real wheel scroll on top, so that the view scrolls by itself (a text this long is held
+    // in a window of lines inside a scroller).
+    const scrolled = (): Promise<number> =>
+      page.evaluate(() => (widget.editor.el.querySelector('.ed-scroller') ?? widget.editor.ta).scrollTop);
+    const before = await scrolled();
+    const area = await page.evaluate(() => widget.editor.el.getBoundingClientRect().toJSON() as DOMRect);
     await page.mouse.move(area.left + 200, area.top + 200);
     await page.mouse.wheel(0, 69);
-    await page.waitForFunction(() => widget.editor.ta.scrollTop > 0);
+    await page.waitForFunction((y) => (widget.editor.el.querySelector('.ed-scroller') ?? widget.editor.ta).scrollTop !== y, before);
+    expect(await scrolled()).toBeGreaterThan(before);
     await frame();
     await frame();
 

@@ -2,7 +2,7 @@
 // The widget with a large document: the text control holds a window of lines, every operation
 // still works in document offsets, and the widget's own history undoes across windows.
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { Editor } from './editor';
+import { Editor, WINDOWED_LINES } from './editor';
 import { commentEdit, deleteLineEdit, duplicateLineEdit, indentEdit, type RangeEdit } from './editor-edits';
 
 beforeAll(() => {
@@ -174,7 +174,7 @@ describe('windowed text control', () => {
     expect(ed.selectionStart()).toBe(pasted.length);
     ed.undo();
     expect(ed.getValue()).toBe(small);
-    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    expect(ed.isLarge()).toBe(false);
     ed.redo();
     expect(ed.getValue()).toBe(pasted);
   });
@@ -222,5 +222,94 @@ describe('windowed text control', () => {
     expect(ed.el.classList.contains('ed-wrap')).toBe(false);
     ed.setValue('short');
     expect(ed.ta.getAttribute('wrap')).toBe('soft');
+  });
+});
+
+describe('windowed text below the large-document limits', () => {
+  // A JavaScript text of `n` lines with a call on each, so that every line holds tokens.
+  const code = (n: number): string => Array.from({ length: n }, (_, i) => `let v${i} = f(${i}); // n${i}`).join('\n');
+  const js = (text: string): Editor => {
+    const ed = makeEditor(text);
+    ed.setLanguage('javascript');
+    ed.render();
+    return ed;
+  };
+  const drawnClasses = (ed: Editor, lineText: string): string[] => {
+    const line = [...ed.hl.querySelectorAll<HTMLElement>('.ed-hl-view > *')].find((el) => !el.hidden && el.textContent?.startsWith(lineText));
+    // Runs beyond a line's current ones stay as empty spans.
+    return [...(line?.querySelectorAll('span') ?? [])].filter((s) => s.textContent).map((s) => s.className);
+  };
+
+  it('windows a long unwrapped text and still colours it, keeping the colours exact through edits', () => {
+    const text = code(2_000);
+    const ed = js(text);
+    expect(ed.el.querySelector('.ed-scroller')?.contains(ed.ta)).toBe(true);
+    expect(ed.ta.value.length).toBeLessThan(text.length / 2);
+    expect(ed.status().large).toBe(false);
+    expect(ed.el.classList.contains('ed-large')).toBe(false);
+    expect(drawnClasses(ed, 'let v0 ')).toContain('tok-keyword');
+
+    // Opening a block comment on line 2 turns the lines below it into comment.
+    ed.setSelection(text.indexOf('\n') + 1);
+    typeInControl(ed, '/*');
+    ed.render();
+    expect(drawnClasses(ed, 'let v2 ')).toEqual(['tok-comment']);
+    // Edits far down, made through the widget, then the whole cache against a fresh one.
+    const at = ed.getValue().indexOf('let v1500 ');
+    ed.setSelection(at, at + 3);
+    ed.insertText('const');
+    ed.duplicateLine();
+    const fresh = js(ed.getValue());
+    expect(ed.buildHighlight()).toBe(fresh.buildHighlight());
+    ed.undo();
+    ed.undo();
+    ed.undo();
+    expect(ed.getValue()).toBe(text);
+    expect(ed.buildHighlight()).toBe(js(text).buildHighlight());
+  });
+
+  it('gives the whole text to the text control while wrapping, and windows it again without', () => {
+    const text = code(2_000);
+    const ed = js(text);
+    ed.setSelection(10);
+    typeInControl(ed, 'x');
+    ed.setWordWrap(true);
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    expect(ed.ta.value).toBe(ed.getValue());
+    expect(ed.ta.getAttribute('wrap')).toBe('soft');
+    expect(ed.selectionStart()).toBe(11);
+    ed.setWordWrap(false);
+    expect(ed.el.querySelector('.ed-scroller')?.contains(ed.ta)).toBe(true);
+    expect(ed.selectionStart()).toBe(11);
+    // The typed key stays undoable across both switches.
+    ed.undo();
+    expect(ed.getValue()).toBe(text);
+    // A long text set while wrapping is not windowed either.
+    ed.setWordWrap(true);
+    ed.setValue(code(3_000));
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+  });
+
+  it('switches at exactly one line past the limit, both ways, keeping focus and the undo step', () => {
+    const text = numbered(WINDOWED_LINES);
+    const ed = makeEditor(text);
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    ed.setSelection(text.length);
+    typeInControl(ed, '\n');
+    expect(ed.el.querySelector('.ed-scroller')?.contains(ed.ta)).toBe(true);
+    expect(document.activeElement).toBe(ed.ta);
+    typeInControl(ed, 'y');
+    expect(ed.getValue()).toBe(text + '\ny');
+    ed.undo();
+    expect(ed.getValue()).toBe(text + '\n');
+    ed.undo();
+    expect(ed.getValue()).toBe(text);
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
+    expect(ed.ta.value).toBe(text);
+    // A text of only line breaks, one more than the limit, is windowed when set.
+    ed.setValue('\n'.repeat(WINDOWED_LINES));
+    expect(ed.el.querySelector('.ed-scroller')).not.toBeNull();
+    ed.setValue('\n'.repeat(WINDOWED_LINES - 1));
+    expect(ed.el.querySelector('.ed-scroller')).toBeNull();
   });
 });

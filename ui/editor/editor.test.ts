@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { Editor, type EditorStatus } from './editor';
+import { Editor, WINDOWED_LINES, type EditorStatus } from './editor';
 
 beforeAll(() => {
   // jsdom has no canvas; the widget then keeps its default cell width.
@@ -293,20 +293,21 @@ describe('marks', () => {
 
 describe('rendering', () => {
   it('draws only the lines near the view, level with the scroll', () => {
-    const ed = makeEditor(lines(2000));
+    // Below the window limits, so the text control holds the whole text and scrolls itself.
+    const ed = makeEditor(lines(WINDOWED_LINES));
     const first = rows(ed);
     expect(first[0]).toBe('1');
     expect(first.length).toBeLessThan(60);
     expect(drawnLines(ed)).toHaveLength(first.length);
 
-    ed.ta.scrollTop = 23 * 1000;
+    ed.ta.scrollTop = 23 * 600;
     ed.ta.dispatchEvent(new Event('scroll'));
     const drawn = rows(ed);
     const from = Number(drawn[0]) - 1;
-    expect(from).toBeLessThan(1000);
-    expect(Number(drawn.at(-1))).toBeGreaterThan(1000 + 10);
+    expect(from).toBeLessThan(600);
+    expect(Number(drawn.at(-1))).toBeGreaterThan(600 + 10);
     expect(drawnLines(ed)[0]).toBe(`line ${from + 1}`);
-    const shift = from * 23 - 23 * 1000;
+    const shift = from * 23 - 23 * 600;
     expect(ed.gutterInner.style.transform).toBe(`translateY(${shift}px)`);
     expect((ed.hl.firstElementChild as HTMLElement).style.transform).toBe(`translate(0px, ${shift}px)`);
 

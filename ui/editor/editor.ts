@@ -9,9 +9,12 @@
 // Word wrap draws the whole text, since the wrapped height of each line is known only to the
 // layout.
 //
-// A large document (see `isLargeText`) is not given to the text control whole: the widget holds
-// it in the line index and the text control holds only a window of lines around the view
-// (editor-window.ts), with the widget's own undo history. Word wrap stays off while windowed.
+// A longer text (see `wantsWindow`) is not given to the text control whole: the widget holds it
+// in the line index and the text control holds only a window of lines around the view
+// (editor-window.ts), with the widget's own undo history. A text control lays out all the text
+// it holds on every key, so a whole 5,000-line file costs each key several times what a window
+// of it does. Word wrap keeps the whole text (the wrapped layout needs it) unless the text is
+// large, where wrapping stays off.
 //
 // Render cycle:   text change ─▶ dirty + scheduleRender ─▶ next frame ─▶ render (if dirty)
 //                 scroll ─▶ syncScroll ─▶ (window left behind? draw the new window) ─▶ place
@@ -27,7 +30,7 @@ import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, inde
 import { keyAction, mayActOn } from './editor-keys';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
-import { LineIndex } from './editor-lines';
+import { LineIndex, type LineChange } from './editor-lines';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
@@ -74,6 +77,16 @@ export const LARGE_LINES = 25_000;
 /** Large-document test: no colouring, bracket or search marks above either limit. */
 export function isLargeText(length: number, lineCount: number): boolean {
   return length > LARGE_LENGTH || lineCount > LARGE_LINES;
+}
+
+/** Above this many lines an unwrapped text is windowed. */
+export const WINDOWED_LINES = 1_000;
+/** Above this many UTF-16 code units an unwrapped text is windowed. */
+export const WINDOWED_LENGTH = 80_000;
+
+/** Whether the text control holds only a window of a text of this size. */
+export function wantsWindow(length: number, lineCount: number, wordWrap: boolean): boolean {
+  return isLargeText(length, lineCount) || (!wordWrap && (length > WINDOWED_LENGTH || lineCount > WINDOWED_LINES));
 }
 
 // Height assumed for the view while the widget is not laid out (not yet in the page).
@@ -149,12 +162,12 @@ export class Editor {
   // uses these; only scrolling and resizing change them, and `syncScroll` reads them afresh.
   private viewGeom: ViewGeometry | null = null;
   private resizeObserver: ResizeObserver | null = null;
-  // The windowed text control while the document is large; null while the text control holds it all.
+  // The windowed text control (see `wantsWindow`); null while the text control holds the whole text.
   private win: TextWindow | null = null;
   // The widget's own undo history: from the first time the document is windowed until the
   // next `setValue`, since the text control's history does not survive the window.
   private history: EditHistory | null = null;
-  // The last edit of the text control, kept only when it made the text large (its undo step).
+  // The last edit of the text control, kept only when it made the text windowed (its undo step).
   private crossing: HistoryEdit | null = null;
   // Set while an undo or redo of the widget's history is applied, which must not be recorded.
   private replaying = false;
@@ -240,11 +253,14 @@ export class Editor {
     this.history = null;
     this.viewGeom = null;
     this.crossing = null;
-    // Counting lines first is needed only where a text could have more than the limit.
-    if (text.length > LARGE_LENGTH || (text.length > LARGE_LINES && countLines(text) > LARGE_LINES)) {
+    // Counting lines first is needed only where a text could have more lines than the limit
+    // (n code units hold at most n + 1 lines).
+    const limit = this.wordWrap ? LARGE_LINES : WINDOWED_LINES;
+    if (wantsWindow(text.length, text.length >= limit ? countLines(text) : 0, this.wordWrap)) {
       const oldLength = this.lines.text.length;
       this.lines.reset(text);
       this.savedDiff.edit(0, oldLength, text.length, text.length);
+      this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
       else this.win.refresh();
       this.win!.select(text.length, text.length, false);
@@ -506,6 +522,8 @@ export class Editor {
   /** Turns soft wrapping of long lines on or off. */
   setWordWrap(on: boolean): void {
     this.wordWrap = on;
+    this.syncText();
+    this.switchMode();
     this.applyOptions();
   }
 
@@ -540,7 +558,7 @@ export class Editor {
   setLanguage(id: string): void {
     this.language = id;
     this.syncText();
-    this.tokens.reset(this.win ? 0 : this.lines.lineCount);
+    this.tokens.reset(this.tokenLines());
     this.invalidate();
   }
 
@@ -615,7 +633,7 @@ export class Editor {
     this.positionMarks();
     if (current >= 0 && current < starts.length) {
       const line = this.lines.lineOf(starts[current]);
-      this.ta.scrollTop = Math.max(0, line * this.lineH - this.ta.clientHeight / 2);
+      this.setScrollY(Math.max(0, line * this.lineH - this.viewHeight() / 2));
       this.syncScroll();
     }
   }
@@ -834,10 +852,10 @@ export class Editor {
     const before = this.lines.text;
     const change = this.lines.update(this.ta.value);
     if (!change) return;
-    this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
+    this.tokensFollow(change);
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
     const after = this.lines.text;
-    if (this.history || isLargeText(after.length, this.lines.lineCount)) {
+    if (this.history || this.wantsWindow()) {
       const edit = { from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) };
       if (!this.history) this.crossing = edit;
       else if (!this.replaying) this.history.record(edit, this.typedInput);
@@ -897,18 +915,42 @@ export class Editor {
     this.viewGeom = null;
   }
 
-  // Windows the text control when the text has become large, gives it the whole text back when
-  // it no longer is; selection, view and undo history carry over.
+  // Lines the token cache describes: none while large, where nothing is coloured.
+  private tokenLines(): number {
+    return isLargeText(this.lines.text.length, this.lines.lineCount) ? 0 : this.lines.lineCount;
+  }
+
+  // Keeps the token cache in step with a change of the line index.
+  private tokensFollow(change: LineChange): void {
+    const want = this.tokenLines();
+    const before = this.lines.lineCount - change.newCount + change.oldCount;
+    if (want === 0) {
+      if (this.tokens.lineCount !== 0) this.tokens.reset(0);
+    } else if (this.tokens.lineCount === before) this.tokens.replaceLines(change.first, change.oldCount, change.newCount);
+    else this.tokens.reset(want);
+  }
+
+  private wantsWindow(): boolean {
+    return wantsWindow(this.lines.text.length, this.lines.lineCount, this.wordWrap);
+  }
+
+  // Windows the text control when the text has grown past the window limits (or word wrap went
+  // off), gives it the whole text back when it no longer is; selection, view and undo history
+  // carry over.
   private switchMode(): void {
-    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
-    if (large === (this.win !== null)) return;
+    const windowed = this.wantsWindow();
+    if (windowed === (this.win !== null)) return;
     const ta = this.ta;
     const backward = ta.selectionDirection === 'backward';
     const { anchor, head } = this.win ? this.win.selection() : { anchor: backward ? ta.selectionEnd : ta.selectionStart, head: backward ? ta.selectionStart : ta.selectionEnd };
     const y = this.scrollY();
-    if (large) {
-      this.history = new EditHistory();
-      if (this.crossing) this.history.record(this.crossing);
+    if (windowed) {
+      // The text control's own history ends here; the widget's takes over from the edit that
+      // crossed the limit, or goes on where it already keeps one.
+      if (!this.history) {
+        this.history = new EditHistory();
+        if (this.crossing) this.history.record(this.crossing);
+      }
       this.crossing = null;
       this.enterWindow();
       this.win!.select(anchor, head, false);
@@ -923,7 +965,7 @@ export class Editor {
   private enterWindow(): void {
     this.history ??= new EditHistory();
     const history = this.history;
-    this.tokens.reset(0);
+    if (this.tokens.lineCount !== this.tokenLines()) this.tokens.reset(this.tokenLines());
     this.win = new TextWindow({
       ta: this.ta,
       lines: this.lines,
@@ -932,7 +974,10 @@ export class Editor {
       charW: () => this.charW,
       tabWidth: () => this.tabWidth,
       quietly: (action) => this.quietly(action),
-      docChanged: (change) => this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length),
+      docChanged: (change) => {
+        this.tokensFollow(change);
+        this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
+      },
       edited: () => this.textChanged(),
       scrolled: () => this.syncScroll(),
     });
@@ -950,7 +995,7 @@ export class Editor {
     this.quietly(() => {
       this.ta.value = this.lines.text;
     });
-    this.tokens.reset(this.lines.lineCount);
+    if (this.tokens.lineCount !== this.tokenLines()) this.tokens.reset(this.tokenLines());
     this.applyOptions();
   }
 
