@@ -300,14 +300,14 @@ describe('rendering', () => {
     expect(first.length).toBeLessThan(60);
     expect(drawnLines(ed)).toHaveLength(first.length);
 
-    ed.ta.scrollTop = 23 * 600;
+    ed.ta.scrollTop = 23 * 300;
     ed.ta.dispatchEvent(new Event('scroll'));
     const drawn = rows(ed);
     const from = Number(drawn[0]) - 1;
-    expect(from).toBeLessThan(600);
-    expect(Number(drawn.at(-1))).toBeGreaterThan(600 + 10);
+    expect(from).toBeLessThan(300);
+    expect(Number(drawn.at(-1))).toBeGreaterThan(300 + 10);
     expect(drawnLines(ed)[0]).toBe(`line ${from + 1}`);
-    const shift = from * 23 - 23 * 600;
+    const shift = from * 23 - 23 * 300;
     expect(ed.gutterInner.style.transform).toBe(`translateY(${shift}px)`);
     expect((ed.hl.firstElementChild as HTMLElement).style.transform).toBe(`translate(0px, ${shift}px)`);
 

@@ -13,7 +13,7 @@
 // in the line index and the text control holds only a window of lines around the view
 // (editor-window.ts), with the widget's own undo history. A text control lays out all the text
 // it holds on every key, so a whole 5,000-line file costs each key several times what a window
-// of it does. Word wrap keeps the whole text (the wrapped layout needs it) unless the text is
+// of it does; any text longer than one window is therefore windowed. Word wrap keeps the whole text (the wrapped layout needs it) unless the text is
 // large, where wrapping stays off.
 //
 // Render cycle:   text change ─▶ dirty + scheduleRender ─▶ next frame ─▶ render (if dirty)
@@ -37,6 +37,7 @@ import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWin
 import { countLines, matchBracket } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
+import { WINDOW_CHARS, WINDOW_LINES } from './editor-window-layout';
 import { tokenizeLine } from './tokenize';
 
 export type { Mark } from './editor-marks';
@@ -79,10 +80,10 @@ export function isLargeText(length: number, lineCount: number): boolean {
   return length > LARGE_LENGTH || lineCount > LARGE_LINES;
 }
 
-/** Above this many lines an unwrapped text is windowed. */
-export const WINDOWED_LINES = 1_000;
+/** Above this many lines an unwrapped text is windowed: more than one window holds. */
+export const WINDOWED_LINES = WINDOW_LINES;
 /** Above this many UTF-16 code units an unwrapped text is windowed. */
-export const WINDOWED_LENGTH = 80_000;
+export const WINDOWED_LENGTH = WINDOW_CHARS;
 
 /** Whether the text control holds only a window of a text of this size. */
 export function wantsWindow(length: number, lineCount: number, wordWrap: boolean): boolean {

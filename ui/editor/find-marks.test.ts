@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { Editor } from './editor';
+import { Editor, WINDOWED_LINES } from './editor';
 import { SearchMarks } from './find-marks';
 
 beforeAll(() => {
@@ -34,27 +34,28 @@ const searchMarks = (ed: Editor): { line: number; col: number; cur: boolean }[] 
   ed.marks.filter((m) => m.cls.startsWith('ed-search')).map((m) => ({ line: m.line, col: m.col, cur: m.cls === 'ed-search cur' }));
 
 describe('search marks', () => {
-  const text = Array.from({ length: 1000 }, () => 'x').join('\n');
-  const starts = Array.from({ length: 1000 }, (_, i) => 2 * i);
+  // As many lines as the text control holds whole (a longer text is windowed).
+  const text = Array.from({ length: WINDOWED_LINES }, () => 'x').join('\n');
+  const starts = Array.from({ length: WINDOWED_LINES }, (_, i) => 2 * i);
 
   it('marks the matches near the view only, the current one scrolled to mid-height', () => {
     const ed = editorWith(text);
-    new SearchMarks().show(ed, text, starts, 500);
+    new SearchMarks().show(ed, text, starts, 200);
     const marks = searchMarks(ed);
-    expect(marks.filter((m) => m.cur)).toEqual([{ line: 500, col: 0, cur: true }]);
+    expect(marks.filter((m) => m.cur)).toEqual([{ line: 200, col: 0, cur: true }]);
     const lines = marks.map((m) => m.line);
-    expect(Math.min(...lines)).toBeGreaterThan(470);
-    expect(Math.max(...lines)).toBeLessThan(530);
+    expect(Math.min(...lines)).toBeGreaterThan(170);
+    expect(Math.max(...lines)).toBeLessThan(230);
     // Every line in view carries its mark.
-    for (let l = 495; l <= 505; l++) expect(lines).toContain(l);
+    for (let l = 195; l <= 205; l++) expect(lines).toContain(l);
   });
 
   it('marks the matches that scrolling brings into view, keeping the current one', async () => {
     const ed = editorWith(text);
     new SearchMarks().show(ed, text, starts, 0);
-    ed.ta.scrollTop = 800 * ed.lineH;
+    ed.ta.scrollTop = 300 * ed.lineH;
     ed.ta.dispatchEvent(new Event('scroll'));
-    await vi.waitFor(() => expect(searchMarks(ed).map((m) => m.line)).toContain(805));
+    await vi.waitFor(() => expect(searchMarks(ed).map((m) => m.line)).toContain(305));
     expect(searchMarks(ed).filter((m) => m.cur)).toEqual([{ line: 0, col: 0, cur: true }]);
     expect(searchMarks(ed).length).toBeLessThan(60);
   });
