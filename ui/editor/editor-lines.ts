@@ -88,7 +88,9 @@ export class LineIndex {
       for (let j = 0; j < rest.length; j++) rest[j] += delta;
       this.starts = starts.slice(0, first + 1).concat(inserted, rest);
     } else {
-      starts.splice(first + 1, removed, ...inserted);
+      // A key typed within a line removes and inserts no line start: no splice, which costs a
+      // copy of the array's tail even when it changes nothing.
+      if (removed > 0 || inserted.length > 0) starts.splice(first + 1, removed, ...inserted);
       for (let j = first + 1 + inserted.length; j < starts.length; j++) starts[j] += delta;
     }
     this.value = text;

@@ -47,7 +47,12 @@ export class TokenCache {
   /** `oldCount` lines from `first` were replaced by `newCount` lines of new text. */
   replaceLines(first: number, oldCount: number, newCount: number): void {
     const blanks = newCount;
-    if (blanks > 4096) {
+    if (oldCount === newCount) {
+      // Typing within lines: cleared in place, sparing three copies of the arrays' tails.
+      this.tokens.fill(null, first, first + newCount);
+      this.enter.fill(NONE, first, first + newCount);
+      this.exit.fill(NONE, first, first + newCount);
+    } else if (blanks > 4096) {
       // Rebuilt rather than spliced: a spread of that many arguments could overflow the stack.
       const rebuild = <T>(list: T[], fill: T): T[] =>
         list.slice(0, first).concat(new Array<T>(blanks).fill(fill), list.slice(first + oldCount));
