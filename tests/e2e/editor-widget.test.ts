@@ -226,6 +226,48 @@ describe('empty text and the large-document limits', () => {
   });
 });
 
+describe('mouse selection in a windowed text', () => {
+  it('goes on selecting as a drag scrolls the view far past the window of lines, up to where the button is let go', async () => {
+    const lines = Array.from({ length: 3_000 }, (_, i) => `line ${i}`);
+    const text = lines.join('\n');
+    await load(text, text.indexOf('line 100\n'));
+    const area = await page.evaluate(() => widget.editor.el.getBoundingClientRect().toJSON() as DOMRect);
+    // Press on "line 100" (near the top of the view), then hold the pointer below the view.
+    const start = await page.evaluate(() => widget.drawnBox('line 100', 0, 1)!.toJSON() as DOMRect);
+    await page.mouse.move(start.left + 1, start.top + start.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(area.left + 300, area.bottom + 40, { steps: 4 });
+    // Until the view has scrolled well past the 400 lines the text control holds at once.
+    await page.waitForFunction(() => widget.editor.lineColOf(widget.editor.selectionEnd()).line > 900, undefined, { timeout: 20_000 });
+    // Back into the view, where the scrolling stops; then the drag's end follows the pointer
+    // onto a drawn line.
+    await page.mouse.move(area.left + 300, area.top + area.height / 2, { steps: 2 });
+    await frame();
+    await frame();
+    const target = await page.evaluate(() => {
+      const drawn = [...widget.editor.hl.querySelectorAll<HTMLElement>('.ed-hl-view > *')].filter((el) => !el.hidden);
+      const box = widget.editor.el.getBoundingClientRect();
+      const line = drawn.find((el) => el.getBoundingClientRect().top > box.top + box.height / 2)!;
+      return { text: line.textContent!.replace(/\n$/, ''), box: line.getBoundingClientRect().toJSON() as DOMRect };
+    });
+    await page.mouse.move(target.box.left + 200, target.box.top + target.box.height / 2, { steps: 2 });
+    await page.mouse.up();
+    await frame();
+    const [from, to] = await selection();
+    expect(from).toBe(text.indexOf('line 100\n'));
+    expect(to).toBe(text.indexOf(target.text + '\n') + target.text.length);
+    // The selection is the document's: copying it gives every line from 100 to the end line.
+    const copied = await page.evaluate(() => {
+      let data = '';
+      const event = new Event('copy', { cancelable: true, bubbles: true });
+      Object.defineProperty(event, 'clipboardData', { value: { setData: (_: string, v: string) => (data = v) } });
+      widget.editor.ta.dispatchEvent(event);
+      return event.defaultPrevented ? data : widget.editor.ta.value.slice(widget.editor.ta.selectionStart, widget.editor.ta.selectionEnd);
+    });
+    expect(copied).toBe(text.slice(from, to));
+  });
+});
+
 describe('geometry of the layers', () => {
   // Cell of the text at 0-based column `col` of line `line`: where a click there puts the caret.
   async function clickOffset(line: string, col: number): Promise<number> {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { commonPrefix, commonSuffix, countLines, escapeHtml, leadingBlanks, lineEnd, lineStart, matchBracket, visualColumn } from './editor-text';
+import { commonPrefix, commonSuffix, countLines, escapeHtml, leadingBlanks, lineEnd, lineStart, matchBracket, indexAtColumn, visualColumn } from './editor-text';
 
 describe('countLines', () => {
   it.each([
@@ -26,6 +26,34 @@ describe('visualColumn', () => {
     ['é\t', 4, 4],
   ])('measures %j at tab width %i as %i columns', (text, width, col) => {
     expect(visualColumn(text, width)).toBe(col);
+  });
+});
+
+describe('indexAtColumn', () => {
+  it.each([
+    ['', 3, 4, 0],
+    ['abc', 0, 4, 0],
+    ['abc', 1.4, 4, 1],
+    ['abc', 1.6, 4, 2],
+    ['abc', 9, 4, 3],
+    // A tab at column 2 covers columns 2 and 3: its nearer side wins.
+    ['ab\tc', 2.9, 4, 2],
+    ['ab\tc', 3.1, 4, 3],
+    ['ab\tc', 4.2, 4, 3],
+    // A surrogate pair is one column and never split.
+    ['😀x', 0.8, 4, 2],
+    ['😀x', 1.2, 4, 2],
+    ['😀x', 1.6, 4, 3],
+  ])('finds in %j column %d (tab width %i) at index %i', (text, col, width, index) => {
+    expect(indexAtColumn(text, col, width)).toBe(index);
+  });
+
+  it('agrees with visualColumn at every character boundary', () => {
+    const text = 'a\tbc\t\td😀e\tf';
+    for (let i = 0; i <= text.length; i++) {
+      if (i > 0 && (text.charCodeAt(i - 1) & 0xfc00) === 0xd800) continue;
+      expect(indexAtColumn(text, visualColumn(text.slice(0, i), 4), 4)).toBe(i);
+    }
   });
 });
 

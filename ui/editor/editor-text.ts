@@ -17,6 +17,24 @@ export function countLines(text: string): number {
 }
 
 /**
+ * Index in `text` (one line) nearest to visual column `col`: a point inside a character's cell
+ * goes to the nearer side of it. Past the end gives the line's length.
+ */
+export function indexAtColumn(text: string, col: number, tabWidth: number): number {
+  const width = Math.max(1, tabWidth);
+  let at = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    const pair = c >= 0xd800 && c <= 0xdbff && i + 1 < text.length && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00;
+    const next = c === TAB ? at + width - (at % width) : at + 1;
+    if (col < (at + next) / 2) return i;
+    at = next;
+    if (pair) i++;
+  }
+  return text.length;
+}
+
+/**
  * Visual width of `text` counted from a column of `startCol`: each code point adds one, a tab
  * advances to the next multiple of `tabWidth`. Returns the column reached.
  */

@@ -11,10 +11,12 @@
 //     typing, pasting, deleting, copying and cutting over it act on the document;
 //   - Ctrl+Home, Ctrl+End, Page Up and Page Down move through the document;
 //   - the window follows the view (scrolling) and the caret (keys), keeping selection and view;
+//   - a mouse drag that scrolls past the window's edge goes on selecting: moving the window ends
+//     the text control's own drag, so from there the selection follows the pointer here;
 //   - edits are recorded in the widget's own history, since replacing the window's text clears
 //     the text control's native one.
 
-import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
+import { commonPrefix, commonSuffix, indexAtColumn, visualColumn } from './editor-text';
 import type { EditHistory } from './editor-history';
 import type { LineChange, LineIndex } from './editor-lines';
 import { PAD_LEFT, PAD_TOP } from './editor-render';
@@ -61,6 +63,8 @@ export interface DocSelection {
 
 // Lines of room kept between the view and the window's edge before the window moves.
 const EDGE_MARGIN = 150;
+// Lines from the window's edge at which a drag selection that scrolls the view is taken over.
+const DRAG_EDGE_LINES = 2;
 // Native input types that insert text given in the event (or in its data transfer).
 const INSERT_TYPES = new Set(['insertText', 'insertReplacementText', 'insertFromPaste', 'insertFromDrop', 'insertFromYank', 'insertCompositionText']);
 const BREAK_TYPES = new Set(['insertLineBreak', 'insertParagraph']);
@@ -78,10 +82,24 @@ export class TextWindow {
   private outside: DocSelection | null = null;
   private shown = { start: 0, end: 0 };
   private dragging = false;
+  // The pointer's last place while the mouse button is down (client coordinates).
+  private pointer = { x: 0, y: 0 };
+  // A drag taken over from the text control: its fixed end and the pending auto-scroll frame.
+  private pointerDrag: { anchor: number; frame: number | null } | null = null;
   private typing = false;
+  private readonly onPointerMove = (e: PointerEvent): void => {
+    this.pointer = { x: e.clientX, y: e.clientY };
+    if (this.pointerDrag) this.dragTo();
+  };
   private readonly onPointerUp = (): void => {
     if (!this.dragging) return;
     this.dragging = false;
+    this.host.ta.ownerDocument.defaultView?.removeEventListener('pointermove', this.onPointerMove);
+    if (this.pointerDrag) {
+      const view = this.host.ta.ownerDocument.defaultView;
+      if (this.pointerDrag.frame !== null) view?.cancelAnimationFrame(this.pointerDrag.frame);
+      this.pointerDrag = null;
+    }
     this.follow();
   };
 
@@ -93,7 +111,8 @@ export class TextWindow {
     this.sizer.className = 'ed-sizer';
     this.scroller.append(this.sizer);
     this.scroller.addEventListener('scroll', () => {
-      if (!this.dragging) this.follow();
+      if (!this.dragging || this.pointerDrag) this.follow();
+      else if (!this.servesView(DRAG_EDGE_LINES)) this.takeOverDrag();
       this.host.scrolled();
     });
     const ta = host.ta;
@@ -123,6 +142,7 @@ export class TextWindow {
     ta.removeEventListener('copy', this.onCopy);
     ta.removeEventListener('cut', this.onCut);
     ta.ownerDocument.defaultView?.removeEventListener('pointerup', this.onPointerUp);
+    ta.ownerDocument.defaultView?.removeEventListener('pointermove', this.onPointerMove);
   }
 
   // ── View ───────────────────────────────────────────────────────────────────────────────
@@ -400,10 +420,54 @@ export class TextWindow {
     this.host.docChanged(change);
   }
 
-  private readonly onPointerDown = (): void => {
+  private readonly onPointerDown = (e: PointerEvent): void => {
     this.dragging = true;
+    this.pointer = { x: e.clientX, y: e.clientY };
+    this.host.ta.ownerDocument.defaultView?.addEventListener('pointermove', this.onPointerMove);
     this.host.history.seal();
   };
+
+  // Whether the window holds the lines in view with `margin` to spare.
+  private servesView(margin: number): boolean {
+    const { first, last } = this.viewLines();
+    return windowServes(this.geometry(), Math.floor(first), Math.ceil(last), margin);
+  }
+
+  // The text control's drag selection has reached the window's edge while the view scrolls on:
+  // the window moves to the view, and the selection follows the pointer from here.
+  private takeOverDrag(): void {
+    this.pointerDrag = { anchor: this.selection().anchor, frame: null };
+    this.follow();
+    this.dragTo();
+  }
+
+  // Selects from the drag's anchor to the point under the pointer, scrolling while the pointer
+  // is above or below the view.
+  private dragTo(): void {
+    const drag = this.pointerDrag;
+    if (!drag) return;
+    const s = this.scroller;
+    const r = s.getBoundingClientRect();
+    const { x, y } = this.pointer;
+    const lines = this.host.lines;
+    const g = this.geometry();
+    const inside = Math.max(r.top, Math.min(r.bottom - 1, y));
+    const line = Math.max(0, Math.min(lines.lineCount - 1, Math.floor(lineAtY(g, inside - r.top + s.scrollTop - PAD_TOP))));
+    const col = (x - r.left + s.scrollLeft - PAD_LEFT) / this.host.charW();
+    const head = lines.startOf(line) + indexAtColumn(lines.lineText(line), col, this.host.tabWidth());
+    this.applySelection({ anchor: drag.anchor, head });
+    if (beyondView(y, r) === 0 || drag.frame !== null) return;
+    drag.frame =
+      s.ownerDocument.defaultView?.requestAnimationFrame(() => {
+        drag.frame = null;
+        if (this.pointerDrag !== drag) return;
+        // Faster the farther the pointer is from the view, as a text control scrolls; measured
+        // afresh, since the pointer may have come back into the view meanwhile.
+        const beyond = beyondView(this.pointer.y, s.getBoundingClientRect());
+        if (beyond !== 0) s.scrollTop += Math.sign(beyond) * Math.min(this.host.lineH() * 4, Math.max(4, Math.abs(beyond)));
+        this.dragTo();
+      }) ?? null;
+  }
 
   // Typing, pasting or deleting over a selection that reaches beyond the window acts on the
   // document.
@@ -456,6 +520,11 @@ function keepingFocus(ta: HTMLTextAreaElement, move: () => void): void {
   const focused = ta.ownerDocument.activeElement === ta;
   move();
   if (focused && ta.ownerDocument.activeElement !== ta) ta.focus({ preventScroll: true });
+}
+
+// How far `y` lies above (negative) or below (positive) the box `r`; 0 inside it.
+function beyondView(y: number, r: DOMRect): number {
+  return y < r.top ? y - r.top : y >= r.bottom ? y - r.bottom + 1 : 0;
 }
 
 /** The offset in `line` at code-unit column `col`, clamped to the line's end. */
