@@ -13,7 +13,8 @@
 // in the line index and the text control holds only a window of lines around the view
 // (editor-window.ts), with the widget's own undo history. A text control lays out all the text
 // it holds on every key, so a whole 5,000-line file costs each key several times what a window
-// of it does; any text longer than one window is therefore windowed. Word wrap keeps the whole text (the wrapped layout needs it) unless the text is
+// of it does; a text is windowed once it is longer than one window (or than 1,000 short
+// lines). Word wrap keeps the whole text (the wrapped layout needs it) unless the text is
 // large, where wrapping stays off.
 //
 // Render cycle:   text change ─▶ dirty + scheduleRender ─▶ next frame ─▶ render (if dirty)
@@ -37,7 +38,7 @@ import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWin
 import { countLines, matchBracket } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
-import { WINDOW_CHARS, WINDOW_LINES } from './editor-window-layout';
+import { WINDOW_CHARS } from './editor-window-layout';
 import { tokenizeLine } from './tokenize';
 
 export type { Mark } from './editor-marks';
@@ -80,9 +81,9 @@ export function isLargeText(length: number, lineCount: number): boolean {
   return length > LARGE_LENGTH || lineCount > LARGE_LINES;
 }
 
-/** Above this many lines an unwrapped text is windowed: more than one window holds. */
-export const WINDOWED_LINES = WINDOW_LINES;
-/** Above this many UTF-16 code units an unwrapped text is windowed. */
+/** Above this many lines an unwrapped text is windowed. */
+export const WINDOWED_LINES = 1_000;
+/** Above this many UTF-16 code units an unwrapped text is windowed: more than one window holds. */
 export const WINDOWED_LENGTH = WINDOW_CHARS;
 
 /** Whether the text control holds only a window of a text of this size. */
