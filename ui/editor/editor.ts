@@ -255,10 +255,11 @@ export class Editor {
     this.history = null;
     this.viewGeom = null;
     this.crossing = null;
-    // Counting lines first is needed only where a text could have more lines than the limit
-    // (n code units hold at most n + 1 lines).
+    // Lines are counted first only where the length alone does not decide and the text could
+    // have more lines than the limit (n code units hold at most n + 1 lines).
     const limit = this.wordWrap ? LARGE_LINES : WINDOWED_LINES;
-    if (wantsWindow(text.length, text.length >= limit ? countLines(text) : 0, this.wordWrap)) {
+    const windowed = wantsWindow(text.length, 0, this.wordWrap) || (text.length >= limit && wantsWindow(text.length, countLines(text), this.wordWrap));
+    if (windowed) {
       const oldLength = this.lines.text.length;
       this.lines.reset(text);
       this.savedDiff.edit(0, oldLength, text.length, text.length);
