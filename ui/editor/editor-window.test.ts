@@ -290,6 +290,19 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.el.querySelector('.ed-scroller')).toBeNull();
   });
 
+  it('places the window again at the new line height when the font size changes', () => {
+    const ed = js(code(3_000));
+    ed.gotoLine(2_000);
+    const lineH = ed.lineH;
+    ed.setFontSize(30);
+    expect(ed.lineH).not.toBe(lineH);
+    const held = ed.ta.value.split('\n').length;
+    const first = ed.lineColOf(ed.getValue().indexOf(ed.ta.value)).line;
+    expect(first).toBeGreaterThan(1_000);
+    expect(parseFloat(ed.ta.style.height)).toBe(6 + (held + 1) * ed.lineH);
+    expect(parseFloat(ed.ta.style.top)).toBe(first * ed.lineH);
+  });
+
   it('switches at exactly one line past the limit, both ways, keeping focus and the undo step', () => {
     const text = numbered(WINDOWED_LINES);
     const ed = makeEditor(text);

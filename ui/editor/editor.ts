@@ -501,8 +501,7 @@ export class Editor {
   /** Sets the font size (px), measures again and re-renders. */
   setFontSize(px: number): void {
     this.fontSize = px;
-    this.applyMetrics();
-    this.invalidate();
+    this.remeasured(() => this.applyMetrics());
   }
 
   /** The font size in px. */
@@ -513,8 +512,7 @@ export class Editor {
   /** Sets the columns per tab stop and re-renders. */
   setTabWidth(columns: number): void {
     this.tabWidth = columns;
-    this.el.style.setProperty('--ed-tab-size', String(columns));
-    this.invalidate();
+    this.remeasured(() => this.el.style.setProperty('--ed-tab-size', String(columns)));
   }
 
   /** Columns per tab stop. */
@@ -916,6 +914,18 @@ export class Editor {
     if (this.win) this.win.setScrollY(y);
     else this.ta.scrollTop = y;
     this.viewGeom = null;
+  }
+
+  // Applies a change of the font's metrics or the tab width. A windowed text control was placed
+  // and sized in pixels of the old metrics: it is placed again, the same line at the view's top.
+  private remeasured(change: () => void): void {
+    const topLine = this.win ? this.scrollY() / this.lineH : 0;
+    change();
+    if (this.win) {
+      this.win.refresh();
+      this.setScrollY(topLine * this.lineH);
+    }
+    this.invalidate();
   }
 
   // Lines the token cache describes: none while large, where nothing is coloured.
