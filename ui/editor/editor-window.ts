@@ -63,6 +63,8 @@ export interface DocSelection {
 
 // Lines of room kept between the view and the window's edge before the window moves.
 const EDGE_MARGIN = 150;
+// Fewest lines a window holds (more when the view is taller than a third of it).
+const MIN_WINDOW_LINES = 150;
 // Lines from the window's edge at which a drag selection that scrolls the view is taken over.
 const DRAG_EDGE_LINES = 2;
 // Native input types that insert text given in the event (or in its data transfer).
@@ -172,14 +174,14 @@ export class TextWindow {
   setScrollY(y: number): void {
     const lineH = this.host.lineH();
     const line = Math.max(0, y / lineH);
-    if (line < this.held.from || line >= this.held.to) this.show(chooseWindow(this.host.lines, line), false);
+    if (line < this.held.from || line >= this.held.to) this.show(this.around(line), false);
     this.scroller.scrollTop = y - this.held.from * lineH + windowTop(this.geometry());
     this.follow();
   }
 
   /** Shows the window around the view's top line (after loading, or when the document changed under it). */
   refresh(): void {
-    this.show(chooseWindow(this.host.lines, this.viewLines().first + this.viewLineCount() / 2), true);
+    this.show(this.around(this.viewLines().first + this.viewLineCount() / 2), true);
   }
 
   // ── Selection ──────────────────────────────────────────────────────────────────────────
@@ -211,7 +213,7 @@ export class TextWindow {
    * when it lies outside, and the view scrolls to show it.
    */
   select(anchor: number, head: number, reveal: boolean): void {
-    if (reveal && !this.holdsWithMargin(head)) this.show(chooseWindow(this.host.lines, this.host.lines.lineOf(head)), false, { anchor, head });
+    if (reveal && !this.holdsWithMargin(head)) this.show(this.around(this.host.lines.lineOf(head)), false, { anchor, head });
     else this.applySelection({ anchor, head });
     if (reveal) this.reveal(head);
   }
@@ -249,7 +251,7 @@ export class TextWindow {
    */
   replace(from: number, to: number, insert: string, selectStart: number, selectEnd: number, record = true): void {
     this.applyToDocument(from, to, insert, false, record);
-    this.show(chooseWindow(this.host.lines, this.host.lines.lineOf(selectEnd)), true, { anchor: selectStart, head: selectEnd });
+    this.show(this.around(this.host.lines.lineOf(selectEnd)), true, { anchor: selectStart, head: selectEnd });
     this.reveal(selectEnd);
   }
 
@@ -273,7 +275,7 @@ export class TextWindow {
       return true;
     }
     if (!this.holdsWithMargin(sel.head) && affectsCaret(e)) {
-      this.show(chooseWindow(this.host.lines, this.host.lines.lineOf(sel.head)), false, sel);
+      this.show(this.around(this.host.lines.lineOf(sel.head)), false, sel);
       this.reveal(sel.head);
     }
     return false;
@@ -285,6 +287,13 @@ export class TextWindow {
   }
 
   // ── Internals ──────────────────────────────────────────────────────────────────────────
+
+  // The window to hold around 0-based line `center`: three views' worth of lines (a key costs
+  // the text control in proportion to what it holds), at least MIN_WINDOW_LINES.
+  private around(center: number): LineWindow {
+    const lines = Math.min(WINDOW_LINES, Math.max(MIN_WINDOW_LINES, 3 * this.viewLineCount()));
+    return chooseWindow(this.host.lines, center, lines);
+  }
 
   private geometry(): WindowGeometry {
     const lineH = this.host.lineH();
@@ -322,12 +331,12 @@ export class TextWindow {
     const { first, last } = this.viewLines();
     const margin = Math.min(EDGE_MARGIN, Math.floor((this.held.to - this.held.from) / 4));
     if (windowServes(g, Math.floor(first), Math.ceil(last), margin)) return;
-    this.show(chooseWindow(this.host.lines, (first + last) / 2), true);
+    this.show(this.around((first + last) / 2), true);
   }
 
   private refreshAtCaret(): void {
     const sel = this.selection();
-    this.show(chooseWindow(this.host.lines, this.host.lines.lineOf(sel.head)), true, sel);
+    this.show(this.around(this.host.lines.lineOf(sel.head)), true, sel);
   }
 
   /**
