@@ -266,6 +266,13 @@ describe('windowed text below the large-document limits', () => {
     ed.undo();
     expect(ed.getValue()).toBe(text);
     expect(ed.buildHighlight()).toBe(js(text).buildHighlight());
+    // replaceAll is one change and one step of Undo here too.
+    let changes = 0;
+    ed.onChange = () => changes++;
+    ed.replaceAll(text.replaceAll('let ', 'var '));
+    expect(changes).toBe(1);
+    ed.undo();
+    expect(ed.getValue()).toBe(text);
   });
 
   it('gives the whole text to the text control while wrapping, and windows it again without', () => {
