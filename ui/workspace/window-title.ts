@@ -13,6 +13,9 @@ export function windowTitleFor(doc: { name: string; dirty: boolean } | null): st
 
 // The last title sent to the shell, so that typing does not send one request per key.
 let sentTitle: string | null = null;
+// Cleared when the shell refuses a title (a browser tab's title is not the host's to set):
+// the page's own title is then all there is, and no more requests go out.
+let shellSetsTitle = true;
 
 /** Shows `title` as the page's title and, with the host, as the desktop window's; a refusal is ignored. */
 export function setWindowTitle(title: string): void {
@@ -21,7 +24,9 @@ export function setWindowTitle(title: string): void {
   const element = document.head?.querySelector('title');
   if (element) setText(element, title);
   else document.title = title;
-  if (!isNative() || title === sentTitle) return;
+  if (!isNative() || !shellSetsTitle || title === sentTitle) return;
   sentTitle = title;
-  invoke('shell_set_title', { title }).catch(() => undefined);
+  invoke('shell_set_title', { title }).catch(() => {
+    shellSetsTitle = false;
+  });
 }
