@@ -120,14 +120,18 @@ std::optional<KeptRange> kept_range(const Json& args) {
 }
 
 // Copies bytes of the file being replaced into the partial file unchanged, so a large
-// file changed in one place need not travel whole. A file shorter than the range has
-// changed since the page last saw it: nothing is guessed, the write fails.
+// file changed in one place need not travel whole: inside the system where it can, else
+// through a buffer. A file shorter than the range has changed since the page last saw it:
+// nothing is guessed, the write fails.
 platform::SysCode copy_kept_range(const std::string& target, platform::FileHandle& into, KeptRange range) {
   platform::FileHandle from;
   if (platform::SysCode code = platform::open_file(target, platform::OpenMode::Read, from)) return code;
-  if (platform::SysCode code = platform::seek_to(from, range.offset)) return code;
-  std::vector<char> buffer(size_t(std::min<uint64_t>(range.length, 1u << 20)));
-  for (uint64_t left = range.length; left > 0;) {
+  uint64_t copied = 0;
+  if (platform::SysCode code = save_steps().copy(from, range.offset, range.length, into, copied)) return code;
+  if (copied == range.length) return 0;
+  if (platform::SysCode code = platform::seek_to(from, range.offset + copied)) return code;
+  std::vector<char> buffer(size_t(std::min<uint64_t>(range.length - copied, 1u << 20)));
+  for (uint64_t left = range.length - copied; left > 0;) {
     size_t got = 0;
     if (platform::SysCode code = platform::read_some(from, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())), got)) return code;
     if (got == 0) throw CommandFailure("The file changed while it was being saved");
@@ -139,8 +143,9 @@ platform::SysCode copy_kept_range(const std::string& target, platform::FileHandl
 
 // One chunk of a file write. The partial file lives beside the file the target names
 // (through a link, so the link survives the save); the last chunk flushes it, gives it
-// the chosen time and renames it over the target in one step. A chunk may first take a
-// range of the file it replaces (`keep`), then its own bytes.
+// the chosen time, renames it over the target in one step and answers the new file's
+// entry (null when it cannot be read), which spares the page a stat of its own. A chunk
+// may first take a range of the file it replaces (`keep`), then its own bytes.
 CommandResult write_command(CommandContext& context) {
   const Json& args = context.args;
   const auto names = args.at("path").get<std::vector<std::string>>();
@@ -208,7 +213,9 @@ CommandResult write_command(CommandContext& context) {
   }
   // Makes the rename itself survive a power cut; the new file is in place either way.
   platform::flush_folder(parent);
-  return CommandResult::null();
+  platform::ItemInfo written;
+  if (platform::stat_item(target, true, written) != 0) return CommandResult::null();
+  return CommandResult::json(entry_json(names.back(), written, false));
 }
 
 CommandResult abort_write_command(CommandContext& context) {

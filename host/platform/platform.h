@@ -101,7 +101,7 @@ class FileHandle {
 enum class OpenMode {
   Read,         // existing file, reading
   WriteNew,     // created if missing, emptied
-  WriteAppend,  // created if missing, writes go to the end
+  WriteAppend,  // created if missing, writing from its end on
 };
 
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out);
@@ -109,6 +109,11 @@ SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out);
 SysCode read_some(FileHandle& file, char* buffer, size_t size, size_t& got);
 // Moves the file's position to `offset` bytes from its start.
 SysCode seek_to(FileHandle& file, uint64_t offset);
+// Copies up to `length` bytes of `from` from `offset` on to `into` at its position (which
+// moves past them) inside the system, the bytes never passing through the program.
+// `copied` counts what went: fewer than `length` where the source ended or the system
+// cannot copy between these two files (none at all on Windows); the caller copies the rest.
+SysCode copy_in_system(FileHandle& from, uint64_t offset, uint64_t length, FileHandle& into, uint64_t& copied);
 // Writes every byte or fails.
 SysCode write_all(FileHandle& file, const char* data, size_t size);
 // Flushes the file's data and metadata to the disk.

@@ -92,11 +92,16 @@ TEST(FsWrite, WritesChunksIntoNewFoldersAndKeepsTheTime) {
   EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", false, false, mtime), "first ").status, 200);
   EXPECT_EQ(box.get("a/b/out.txt.qz-part-tag1"), "first ");
   EXPECT_FALSE(box.exists("a/b/out.txt")) << "the target appears only with the last chunk";
-  EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, false, mtime), "second ").status, 200);
-  EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, true, mtime), "third").status, 200);
+  BridgeReply second = box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, false, mtime), "second ");
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(second.body, "null") << "only the last chunk answers the file's entry";
+  BridgeReply last = box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, true, mtime), "third");
+  EXPECT_EQ(last.status, 200);
   EXPECT_EQ(box.get("a/b/out.txt"), "first second third");
   EXPECT_TRUE(box.partials("a/b").empty());
-  EXPECT_EQ(box.ok("fs_stat", address({"a", "b", "out.txt"}))["mtime"].get<double>(), mtime);
+  Json stat = box.ok("fs_stat", address({"a", "b", "out.txt"}));
+  EXPECT_EQ(stat["mtime"].get<double>(), mtime);
+  EXPECT_EQ(Json::parse(last.body), stat) << "the last chunk answers what a stat would";
 }
 
 TEST(FsWrite, ReplacesAnOldFileWithAnEmptyOneInOneCall) {
@@ -274,6 +279,62 @@ TEST(FsWriteFaults, AFailedStepLeavesTheOldFileWhole) {
     EXPECT_EQ(last.body, c.text);
     EXPECT_EQ(box.get("doc.txt"), old);
     EXPECT_TRUE(box.partials().empty());
+  }
+}
+
+// A kept range comes out the same whether the system copies all of it, part or none (the
+// host copies the rest through a buffer); a failing copy leaves the old file whole.
+TEST(FsWriteFaults, AKeptRangeIsCopiedWhateverTheSystemManages) {
+  using Copy = decltype(SaveSteps::copy);
+  uint64_t in_system = 0;
+  const auto at_most = [&in_system](uint64_t most) -> Copy {
+    return [&in_system, most](platform::FileHandle& from, uint64_t offset, uint64_t length, platform::FileHandle& into, uint64_t& copied) {
+      platform::SysCode code = platform::copy_in_system(from, offset, std::min(length, most), into, copied);
+      in_system += copied;
+      return code;
+    };
+  };
+  std::string old(3 << 20, ' ');
+  for (size_t i = 0; i < old.size(); i++) old[i] = char('a' + i % 23);
+  const uint64_t head = 2 << 20, tail = 1000;
+  const std::string expected = old.substr(0, head) + "NEW" + old.substr(old.size() - tail);
+  struct Case {
+    const char* name;
+    Copy copy;
+    std::string failure;
+    uint64_t linux_in_system;  // bytes the system itself copies on Linux
+  } cases[] = {
+      {"the system copies all", at_most(UINT64_MAX), "", head + tail},
+      {"the system copies nothing", at_most(0), "", 0},
+      {"the system stops part way", at_most(12345), "", 12345 + tail},
+      {"the disk fills while copying",
+       [](platform::FileHandle&, uint64_t, uint64_t, platform::FileHandle&, uint64_t& copied) {
+         copied = 0;
+         return ENOSPC;
+       },
+       "The disk is full", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    RestoreSteps restore;
+    box.put("doc.txt", old);
+    save_steps().copy = c.copy;
+    in_system = 0;
+    BridgeReply reply = box.write_chunk(keeping(header({"doc.txt"}, "k", false, false), {0, head}), "NEW");
+    if (reply.status == 200) reply = box.write_chunk(keeping(header({"doc.txt"}, "k", true, true), {old.size() - tail, tail}), "");
+    if (c.failure.empty()) {
+      EXPECT_EQ(reply.status, 200) << reply.body;
+      EXPECT_EQ(box.get("doc.txt"), expected);
+    } else {
+      EXPECT_EQ(reply.body, c.failure);
+      EXPECT_EQ(box.get("doc.txt"), old);
+    }
+    EXPECT_TRUE(box.partials().empty());
+#if defined(__linux__)
+    // The partial file taking the end is opened at its end, which the system's copy accepts.
+    EXPECT_EQ(in_system, c.linux_in_system);
+#endif
   }
 }
 

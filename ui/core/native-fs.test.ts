@@ -142,6 +142,14 @@ describe('NativeFS.writeChunks', () => {
     ]);
   });
 
+  it("answers the last chunk's answer, the written file's entry, and null from a host that gives none", async () => {
+    const entry = { name: 't.txt', isDir: false, size: 3, mtime: 99, hidden: false };
+    answer = (request) => (request.header!.last ? entry : null);
+    await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 3), 99)).resolves.toEqual(entry);
+    answer = () => null;
+    await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 1), 99)).resolves.toBeNull();
+  });
+
   it('asks for no more chunks once a send has failed', async () => {
     const log: string[] = [];
     answer = (request) => {

@@ -180,16 +180,17 @@ export class NativeFS {
    * renames it over the target with the last one. Any failure or cancellation removes
    * the partial file (`fs_abort_write`) before the failure is raised.
    */
-  write(path: string[], file: Blob & { lastModified?: number }, options: TransferOptions = {}): Promise<void> {
+  write(path: string[], file: Blob & { lastModified?: number }, options: TransferOptions = {}): Promise<Entry | null> {
     return this.writeChunks(path, blobChunks(file), file.lastModified ? file.lastModified : Date.now(), options);
   }
 
   /**
    * Replaces the file with `chunks` in order, dated `mtime`. Each chunk is taken from the
    * iterator only while the one before it travels to the host, so chunks that are made on
-   * demand (encoded text) are made while the host writes.
+   * demand (encoded text) are made while the host writes. Answers the written file's entry
+   * as the last chunk's answer gives it (null from a host that does not).
    */
-  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: TransferOptions = {}): Promise<void> {
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: TransferOptions = {}): Promise<Entry | null> {
     const tag = newWriteTag();
     const pieces = chunks[Symbol.iterator]();
     try {
@@ -198,13 +199,13 @@ export class NativeFS {
       for (;;) {
         if (options.cancelled?.()) throw new CancelError();
         const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...(piece.keep ? { keep: piece.keep } : {}) };
-        const sending = callNative('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+        const sending = callNative<Entry | null>('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
         // Made while the piece before it is on its way; nothing awaits in between, so a
         // failed send is still caught below.
         const following = piece.last ? null : nextChunk(pieces);
-        await sending;
+        const answer = await sending;
         options.onProgress?.(piece.body instanceof Blob ? piece.body.size : piece.body.length);
-        if (!following) return;
+        if (!following) return answer ?? null;
         piece = following;
         append = true;
       }

@@ -17,9 +17,10 @@ export interface FileSource {
   readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void>;
   /**
    * Replaces the file with the chunks' bytes, in order, dated `mtime`. Chunks are taken one
-   * at a time, so a producer may make each only when it is asked for.
+   * at a time, so a producer may make each only when it is asked for. Answers the written
+   * file's entry, or null when the source cannot tell it.
    */
-  writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<void>;
+  writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<Entry | null>;
 }
 
 /** Makes the file source of a drive letter. */

@@ -74,6 +74,10 @@ export class MemoryDrive implements FileSource {
   }
 
   async stat(path: string[]): Promise<Entry | null> {
+    return this.entryAt(path);
+  }
+
+  private entryAt(path: string[]): Entry | null {
     const key = path.join('/');
     const file = this.files.get(key);
     if (file) return { name: path[path.length - 1] ?? '', isDir: false, size: file.bytes.length, mtime: file.mtime, hidden: false };
@@ -91,9 +95,9 @@ export class MemoryDrive implements FileSource {
 
   /**
    * Gathers the chunks as the host does (a kept range comes from the file being replaced),
-   * holding the writer to the chunks' rules.
+   * holding the writer to the chunks' rules, and answers the new file's entry.
    */
-  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<void> {
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<Entry | null> {
     if (this.failWrites) throw new Error(this.failWrites);
     const parts: Uint8Array[] = [];
     const old = this.files.get(path.join('/'))?.bytes;
@@ -116,6 +120,7 @@ export class MemoryDrive implements FileSource {
     const key = path.join('/');
     this.put(key, bytes, mtime);
     this.writes.push({ path: key, bytes, mtime });
+    return this.entryAt(path);
   }
 }
 

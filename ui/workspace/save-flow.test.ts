@@ -76,6 +76,28 @@ describe('Save', () => {
     expect(toastText()).toBe('Saved a.txt');
   });
 
+  it.each([
+    ['takes the new date from the write\'s answer', { mtime: 1_700_000_123_000, size: 4 }, 1],
+    ['asks for the new date when the host does not answer it', null, 2],
+  ])('%s', async (_title, answer, stats) => {
+    drive.put('a.txt', 'one', 1000);
+    const doc = (await openFile('a.txt'))!;
+    typeText('four');
+    const write = drive.writeChunks.bind(drive);
+    drive.writeChunks = async (path, chunks, mtime) => {
+      const entry = await write(path, chunks, mtime);
+      return answer && { ...entry!, ...answer };
+    };
+    const stat = vi.spyOn(drive, 'stat');
+
+    await app.exec('file.save');
+
+    expect(stat).toHaveBeenCalledTimes(stats);
+    expect(doc.mtime).toBe(answer ? answer.mtime : drive.files.get('a.txt')!.mtime);
+    expect(doc.disk?.size).toBe(4);
+    expect(toastText()).toBe('Saved a.txt');
+  });
+
   it('asks "File changed" when another program changed the file, and Cancel writes nothing', async () => {
     drive.put('a.txt', 'one', 1000);
     const doc = (await openFile('a.txt'))!;
@@ -131,7 +153,7 @@ describe('Save', () => {
     const write = drive.writeChunks.bind(drive);
     drive.writeChunks = async (path, chunks, mtime) => {
       typeText('two and more');
-      await write(path, chunks, mtime);
+      return write(path, chunks, mtime);
     };
 
     await app.exec('file.save');
@@ -170,7 +192,7 @@ describe('Save', () => {
     drive.writeChunks = async (path, chunks, mtime) => {
       const list = [...chunks];
       sent.push(list);
-      await write(path, list, mtime);
+      return write(path, list, mtime);
     };
     for (const edit of ['START ', ' END']) {
       const text = doc.editor.getValue().replace('line 20000', `line 20000${edit}`);
@@ -196,7 +218,7 @@ describe('Save', () => {
       const list = [...chunks];
       keeps.push(list.some((chunk) => chunk.keep));
       if (list.some((chunk) => chunk.keep)) throw new Error('The file changed while it was being saved');
-      await write(path, list, mtime);
+      return write(path, list, mtime);
     };
     doc.editor.setValue(`${text}tail`);
     await app.exec('file.save');

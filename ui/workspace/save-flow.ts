@@ -11,15 +11,15 @@
 //                │ folder and name chosen: the record takes the new file at once,
 //                │ language detected again from the new name
 //                v
-//   saveDoc: stat ──> mtime known and the file's differs? ──> "File changed" ──Cancel──> not saved
+//   saveDoc: stat (the text taken meanwhile) ──> mtime known and the file's differs? ──> "File changed" ──Cancel──> not saved
 //              ──> bytes read as U+FFFD when opened? ──> "Save anyway", or Cancel ──> not saved
 //              ──> characters Windows-1252 lacks? ──> save as UTF-8, or Cancel ──> not saved
 //              ──> encode the text taken now, piece by piece while the pieces travel
 //                  ──> chunked write (new mtime = now); a large file the page knows
 //                      exactly keeps its unchanged start and end, only the rest travels
 //                     ├─ fails ──> error notification, still dirty, not saved
-//                     └─ done ──> lastSaved = written text, dirty recomputed, mtime from a
-//                                 new stat, tabs, title, "Saved {name}", saved
+//                     └─ done ──> lastSaved = written text, dirty recomputed, mtime from the
+//                                 write's answer (or a new stat), tabs, title, "Saved {name}", saved
 
 import { choiceBox, confirmBox } from '../core/dialogs';
 import { translate } from '../core/i18n';
@@ -128,7 +128,14 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
   if (!isFileSource(source) || !doc.path) return false;
   const where = [...doc.path, doc.name];
   try {
-    const entry = await source.stat(where);
+    const asking = source.stat(where);
+    // The text of this moment is what gets written (typing during the write keeps the mark);
+    // it is taken, and compared with what the file holds, while the file's entry travels.
+    let text = doc.editor.getValue();
+    const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
+    const disk = doc.disk;
+    let keeping = disk ? keepingWrite(disk, text, form, CHUNK_SIZE) : null;
+    const entry = await asking;
     if (doc.mtime !== 0 && entry && entry.mtime !== doc.mtime) {
       const overwrite = await confirmBox(
         translate('File changed'),
@@ -137,26 +144,26 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
         true,
       );
       if (!overwrite) return false;
+      text = doc.editor.getValue();
+      keeping = null;
     }
-    // The text of this moment is what gets written; typing during the write keeps the mark.
-    const text = doc.editor.getValue();
     if (!(await mayWrite(host, doc, text))) return false;
-    const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
-    const unchanged = doc.disk && entry && doc.mtime !== 0 && entry.mtime === doc.mtime && entry.size === doc.disk.size ? doc.disk : null;
-    const keeping = unchanged ? keepingWrite(unchanged, text, form, CHUNK_SIZE) : null;
+    // Keeping parts of the file needs it to be the very one the page knows, in the same form.
+    const sameForm = doc.encoding === form.encoding && doc.bom === form.bom && doc.eol === form.eol;
+    if (!(sameForm && disk && entry && doc.mtime !== 0 && entry.mtime === doc.mtime && entry.size === disk.size)) keeping = null;
     const now = Date.now();
-    const writeWhole = () => source.writeChunks(where, encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE), now);
+    const writeWhole = () => source.writeChunks(where, encodeTextPieces(text, doc.encoding, doc.bom, doc.eol, CHUNK_SIZE), now);
     // Whatever makes keeping fail (the file changed after all) cannot make the whole write wrong.
-    if (keeping) await source.writeChunks(where, keeping.chunks, now).catch(writeWhole);
-    else await writeWhole();
+    const answered = await (keeping ? source.writeChunks(where, keeping.chunks, now).catch(writeWhole) : writeWhole());
+    // A host that does not answer the new file's entry is asked for it.
+    const written = answered ?? (await source.stat(where).catch(() => null));
 
     // The file now holds the replacement characters themselves.
     doc.replacedBytes = false;
     host.lastSaved.set(doc.id, text);
     doc.dirty = doc.editor.differsFrom(text);
-    const written = await source.stat(where).catch(() => null);
     doc.mtime = written?.mtime ?? 0;
-    doc.disk = written ? { text, size: written.size, ...form } : undefined;
+    doc.disk = written ? { text, size: written.size, encoding: doc.encoding, bom: doc.bom, eol: doc.eol } : undefined;
     host.renderTabs();
     host.updateTitle();
     host.toast(translate('Saved {name}', { name: doc.name }));

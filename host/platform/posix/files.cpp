@@ -163,7 +163,8 @@ SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
     case OpenMode::WriteNew: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenMode::WriteAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    // Not O_APPEND: the system's in-kernel copy refuses such a destination.
+    case OpenMode::WriteAppend: flags |= O_WRONLY | O_CREAT; break;
   }
   int fd;
   do {
@@ -171,6 +172,7 @@ SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = FileHandle(fd);
+  if (mode == OpenMode::WriteAppend && ::lseek(fd, 0, SEEK_END) < 0) return errno;
   return 0;
 }
 
@@ -189,6 +191,33 @@ SysCode read_some(FileHandle& file, char* buffer, size_t size, size_t& got) {
 SysCode seek_to(FileHandle& file, uint64_t offset) {
   if (offset > uint64_t(std::numeric_limits<off_t>::max())) return EINVAL;
   return ::lseek(int(file.native()), off_t(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+SysCode copy_in_system(FileHandle& from, uint64_t offset, uint64_t length, FileHandle& into, uint64_t& copied) {
+  copied = 0;
+#if defined(__linux__)
+  if (offset > uint64_t(std::numeric_limits<off_t>::max())) return EINVAL;
+  off_t at = off_t(offset);
+  while (copied < length) {
+    ssize_t n = ::copy_file_range(int(from.native()), &at, int(into.native()), nullptr,
+                                  size_t(std::min<uint64_t>(length - copied, 1u << 30)), 0);
+    if (n > 0) {
+      copied += uint64_t(n);
+      continue;
+    }
+    // 0 is the source's end, or a file system that only pretends to copy: the caller's own
+    // copy tells the two apart.
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    // The system cannot copy between these two files; the caller copies the rest.
+    if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF || errno == ETXTBSY)
+      return 0;
+    return errno;
+  }
+#else
+  (void)from, (void)offset, (void)length, (void)into;
+#endif
+  return 0;
 }
 
 SysCode write_all(FileHandle& file, const char* data, size_t size) {

@@ -256,6 +256,13 @@ SysCode seek_to(FileHandle& file, uint64_t offset) {
   return SetFilePointerEx(reinterpret_cast<HANDLE>(file.native()), distance, nullptr, FILE_BEGIN) ? 0 : last_error();
 }
 
+// Windows copies ranges between two open files only on a few file systems (block cloning);
+// the caller's own copy does all of it.
+SysCode copy_in_system(FileHandle&, uint64_t, uint64_t, FileHandle&, uint64_t& copied) {
+  copied = 0;
+  return 0;
+}
+
 SysCode write_all(FileHandle& file, const char* data, size_t size) {
   while (size > 0) {
     DWORD written = 0;
