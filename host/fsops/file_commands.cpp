@@ -119,6 +119,19 @@ std::optional<KeptRange> kept_range(const Json& args) {
   return KeptRange{uint64_t((*it)[0].get<double>()), uint64_t((*it)[1].get<double>())};
 }
 
+// Whether the target is no longer the file the page knows: `ifMtime` and `ifSize`, each
+// optional, are what fs_stat answered it. The page then need not stat before writing.
+bool changed_since_known(const Json& args, const platform::ItemInfo& target) {
+  const auto differs = [&args](const char* name, double actual) {
+    auto it = args.find(name);
+    if (it == args.end() || it->is_null()) return false;
+    if (!it->is_number()) throw CommandFailure(std::string("The argument ") + name + " of fs_write must be a number");
+    return it->get<double>() != actual;
+  };
+  const bool time_differs = differs("ifMtime", whole_milliseconds(target.mtime_ns));
+  return differs("ifSize", double(target.size)) || time_differs;
+}
+
 // Copies bytes of the file being replaced into the partial file unchanged, so a large
 // file changed in one place need not travel whole: inside the system where it can, else
 // through a buffer. A file shorter than the range has changed since the page last saw it:
@@ -142,7 +155,8 @@ platform::SysCode copy_kept_range(const std::string& target, platform::FileHandl
 }
 
 // One chunk of a file write. The partial file lives beside the file the target names
-// (through a link, so the link survives the save); the last chunk flushes it, gives it
+// (through a link, so the link survives the save); a chunk that names what the page knows
+// of the target is refused when the target has changed. The last chunk flushes it, gives it
 // the chosen time, renames it over the target in one step and answers the new file's
 // entry (null when it cannot be read), which spares the page a stat of its own. A chunk
 // may first take a range of the file it replaces (`keep`), then its own bytes.
@@ -159,6 +173,8 @@ CommandResult write_command(CommandContext& context) {
   platform::ItemInfo existing;
   bool exists = platform::stat_item(target, true, existing) == 0;
   if (exists && existing.is_dir) throw CommandFailure("A folder with this name exists");
+  // A file that is gone is no change worth asking about: the write makes it again.
+  if (exists && changed_since_known(args, existing)) throw CommandFailure("The file was changed by another program");
   if (resolved == resolve_address(context.state, drive, {})) throw CommandFailure("Invalid path");
   std::string parent = parent_of(target);
   if (parent.empty()) throw CommandFailure("Invalid path");

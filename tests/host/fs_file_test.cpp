@@ -162,6 +162,39 @@ TEST(FsWrite, AKeptRangeTheFileNoLongerHasFailsAndChangesNothing) {
   EXPECT_TRUE(box.partials().empty());
 }
 
+// A chunk may name what the page knows of the target (fs_stat's mtime and size); a target
+// that differs is left alone, one that is gone is written again.
+TEST(FsWrite, WritesOverTheKnownFileOnly) {
+  const auto knowing = [](Json chunk, const Json& known) {
+    chunk.update(known);
+    return chunk;
+  };
+  const std::string changed = "The file was changed by another program";
+  Sandbox box;
+  box.put("doc.txt", "old");
+  const double mtime = box.ok("fs_stat", address({"doc.txt"}))["mtime"].get<double>();
+  struct Case {
+    Json known;
+    std::string failure;  // "" for a write that goes through
+  } cases[] = {
+      {{{"ifMtime", mtime - 1}}, changed},
+      {{{"ifSize", 4}}, changed},
+      {{{"ifMtime", mtime}, {"ifSize", 2}}, changed},
+      {{{"ifMtime", "yesterday"}}, "The argument ifMtime of fs_write must be a number"},
+      {{{"ifMtime", mtime}, {"ifSize", nullptr}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.known.dump());
+    BridgeReply reply = box.write_chunk(knowing(header({"doc.txt"}, "k", false, true), c.known), "new");
+    EXPECT_EQ(reply.status, c.failure.empty() ? 200 : 400);
+    EXPECT_EQ(box.get("doc.txt"), c.failure.empty() ? "new" : "old");
+    if (!c.failure.empty()) EXPECT_EQ(reply.body, c.failure);
+    EXPECT_TRUE(box.partials().empty());
+  }
+  EXPECT_EQ(box.write_chunk(knowing(header({"gone.txt"}, "g", false, true), {{"ifMtime", mtime}}), "again").status, 200);
+  EXPECT_EQ(box.get("gone.txt"), "again");
+}
+
 TEST(FsWrite, RefusesBadTargetsAndTags) {
   Sandbox box;
   fs::create_directory(box.at("folder"));

@@ -57,7 +57,8 @@ TEST(Win32Commands, ChunkedWriteReadAndStatOfANonAsciiName) {
   const double mtime = 1700000000123;
   ASSERT_EQ(box.write_chunk(write_header(target, "t1", false, false, mtime), "first ").status, 200);
   ASSERT_EQ(box.write_chunk(write_header(target, "t1", true, false, mtime), "second ").status, 200);
-  ASSERT_EQ(box.write_chunk(write_header(target, "t1", true, true, mtime), "third").status, 200);
+  BridgeReply last = box.write_chunk(write_header(target, "t1", true, true, mtime), "third");
+  ASSERT_EQ(last.status, 200);
   BridgeReply read = box.call("fs_read", Json{{"drive", target["drive"]}, {"path", target["path"]}, {"limit", nullptr}});
   EXPECT_EQ(read.status, 200);
   EXPECT_EQ(read.body, "first second third");
@@ -65,6 +66,7 @@ TEST(Win32Commands, ChunkedWriteReadAndStatOfANonAsciiName) {
   EXPECT_EQ(stat["name"], "Übersicht 😀.txt");
   EXPECT_EQ(stat["mtime"].get<double>(), mtime);
   EXPECT_EQ(stat["size"], 18);
+  EXPECT_EQ(Json::parse(last.body), stat) << "the last chunk answers what a stat would";
   EXPECT_TRUE(box.partials("neu").empty());
 
   // A save that keeps the unchanged start and end of the file it replaces.

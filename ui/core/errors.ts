@@ -10,6 +10,14 @@ export class CancelError extends Error {
   }
 }
 
+/** A write refused because the file is no longer the one the page knew: another program changed it. */
+export class FileChangedError extends Error {
+  constructor() {
+    super('The file was changed by another program');
+    this.name = 'FileChangedError';
+  }
+}
+
 /** True for errors raised by the web view's own services (they carry a name of their own). */
 function isPlatformException(error: unknown): error is DOMException {
   return typeof DOMException !== 'undefined' && error instanceof DOMException;

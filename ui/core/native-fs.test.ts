@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { resetBridgeForTests } from './bridge';
-import { CancelError } from './errors';
+import { CancelError, FileChangedError } from './errors';
 import { CHUNK_SIZE, NativeFS, callNative } from './native-fs';
 
 // A fake host behind the real bridge module: every request is recorded and answered by
@@ -148,6 +148,19 @@ describe('NativeFS.writeChunks', () => {
     await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 3), 99)).resolves.toEqual(entry);
     answer = () => null;
     await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 1), 99)).resolves.toBeNull();
+  });
+
+  it('asks the host on every chunk to write only over the known file, and a refusal is FileChangedError', async () => {
+    await new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 2), 99, { known: { mtime: 5, size: 7 } });
+    expect(sent.map((request) => [request.header!.ifMtime, request.header!.ifSize])).toEqual([
+      [5, 7],
+      [5, 7],
+    ]);
+    answer = () => {
+      throw 'The file was changed by another program';
+    };
+    await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 1), 99, { known: { mtime: 5 } })).rejects.toBeInstanceOf(FileChangedError);
+    expect(sent.at(-2)!.header).not.toHaveProperty('ifSize');
   });
 
   it('asks for no more chunks once a send has failed', async () => {

@@ -1,9 +1,10 @@
 // The file source of one host drive: folders, files, the chunked atomic write, and the
 // host's long-running and launch commands, with the host's failure texts turned into
-// errors ("Cancelled" into CancelError).
+// errors ("Cancelled" into CancelError, a refused write over a changed file into
+// FileChangedError).
 
 import { Channel, cancellable, invoke, invokePieces, newOp, type Entry, type InvokeOptions } from './bridge';
-import { CancelError } from './errors';
+import { CancelError, FileChangedError } from './errors';
 
 /** Size of one `fs_write` chunk: the host never holds more than this of a write. */
 export const CHUNK_SIZE = 8 * 1024 * 1024;
@@ -15,14 +16,15 @@ function failureText(reason: unknown): string {
   return String(reason);
 }
 
-// The failure mapping of the file source: the host's text "Cancelled" becomes
-// `CancelError`, any other failure an `Error` whose message is the text.
+// The failure mapping of the file source: the host's texts of a cancel and of a changed file
+// become their own errors, any other failure an `Error` whose message is the text.
 async function mappingFailures<T>(call: Promise<T>): Promise<T> {
   try {
     return await call;
   } catch (reason) {
     const text = failureText(reason);
     if (text === 'Cancelled') throw new CancelError();
+    if (text === new FileChangedError().message) throw new FileChangedError();
     throw new Error(text);
   }
 }
@@ -38,6 +40,18 @@ export interface TransferOptions {
   cancelled?: () => boolean;
   /** `write`: the byte count of each chunk written; `copyWithin`: each progress message. */
   onProgress?: (message: number) => void;
+}
+
+/** What the page knows of a file it replaces: fs_stat's `mtime` and, optionally, `size`. */
+export interface KnownFile {
+  mtime: number;
+  size?: number;
+}
+
+/** Options of `writeChunks`. */
+export interface WriteOptions extends TransferOptions {
+  /** The write goes only over this very file; another one fails with `FileChangedError`. */
+  known?: KnownFile;
 }
 
 /** Handlers of `search`. */
@@ -187,10 +201,12 @@ export class NativeFS {
   /**
    * Replaces the file with `chunks` in order, dated `mtime`. Each chunk is taken from the
    * iterator only while the one before it travels to the host, so chunks that are made on
-   * demand (encoded text) are made while the host writes. Answers the written file's entry
-   * as the last chunk's answer gives it (null from a host that does not).
+   * demand (encoded text) are made while the host writes. With `known`, every chunk asks the
+   * host to write only over that file. Answers the written file's entry as the last chunk's
+   * answer gives it (null from a host that does not).
    */
-  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: TransferOptions = {}): Promise<Entry | null> {
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: WriteOptions = {}): Promise<Entry | null> {
+    const known = options.known ? { ifMtime: options.known.mtime, ...(options.known.size === undefined ? {} : { ifSize: options.known.size }) } : {};
     const tag = newWriteTag();
     const pieces = chunks[Symbol.iterator]();
     try {
@@ -198,7 +214,7 @@ export class NativeFS {
       let append = false;
       for (;;) {
         if (options.cancelled?.()) throw new CancelError();
-        const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...(piece.keep ? { keep: piece.keep } : {}) };
+        const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...known, ...(piece.keep ? { keep: piece.keep } : {}) };
         const sending = callNative<Entry | null>('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
         // Made while the piece before it is on its way; nothing awaits in between, so a
         // failed send is still caught below.

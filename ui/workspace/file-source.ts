@@ -3,7 +3,7 @@
 // front end's `NativeFS` provides all of them; tests give a fake.
 
 import type { Entry } from '../core/bridge';
-import type { OutgoingChunk } from '../core/native-fs';
+import type { OutgoingChunk, WriteOptions } from '../core/native-fs';
 
 /** A drive's file source, as the documents and the file browser use it. */
 export interface FileSource {
@@ -17,10 +17,11 @@ export interface FileSource {
   readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void>;
   /**
    * Replaces the file with the chunks' bytes, in order, dated `mtime`. Chunks are taken one
-   * at a time, so a producer may make each only when it is asked for. Answers the written
-   * file's entry, or null when the source cannot tell it.
+   * at a time, so a producer may make each only when it is asked for. With `known`, only that
+   * very file is replaced: another one fails with `FileChangedError` and nothing is written.
+   * Answers the written file's entry, or null when the source cannot tell it.
    */
-  writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<Entry | null>;
+  writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options?: Pick<WriteOptions, 'known'>): Promise<Entry | null>;
 }
 
 /** Makes the file source of a drive letter. */

@@ -4,7 +4,8 @@
 
 import { vi, expect } from 'vitest';
 import type { Entry } from '../core/bridge';
-import { CHUNK_SIZE, type OutgoingChunk } from '../core/native-fs';
+import { FileChangedError } from '../core/errors';
+import { CHUNK_SIZE, type OutgoingChunk, type WriteOptions } from '../core/native-fs';
 import type { FileSource } from './file-source';
 
 // The DOM implementation of the tests has no Blob.arrayBuffer; browsers all do.
@@ -97,10 +98,13 @@ export class MemoryDrive implements FileSource {
    * Gathers the chunks as the host does (a kept range comes from the file being replaced),
    * holding the writer to the chunks' rules, and answers the new file's entry.
    */
-  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number): Promise<Entry | null> {
+  async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: Pick<WriteOptions, 'known'> = {}): Promise<Entry | null> {
     if (this.failWrites) throw new Error(this.failWrites);
     const parts: Uint8Array[] = [];
-    const old = this.files.get(path.join('/'))?.bytes;
+    const current = this.files.get(path.join('/'));
+    const { known } = options;
+    if (current && known && (current.mtime !== known.mtime || (known.size !== undefined && current.bytes.length !== known.size))) throw new FileChangedError();
+    const old = current?.bytes;
     let ended = false;
     for (const chunk of chunks) {
       if (ended) throw new Error('A chunk came after the last one');

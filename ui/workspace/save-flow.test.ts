@@ -77,15 +77,15 @@ describe('Save', () => {
   });
 
   it.each([
-    ['takes the new date from the write\'s answer', { mtime: 1_700_000_123_000, size: 4 }, 1],
-    ['asks for the new date when the host does not answer it', null, 2],
+    ['stats nothing: the write itself checks the date, and answers the new one', { mtime: 1_700_000_123_000, size: 4 }, 0],
+    ['asks for the new date when the host does not answer it', null, 1],
   ])('%s', async (_title, answer, stats) => {
     drive.put('a.txt', 'one', 1000);
     const doc = (await openFile('a.txt'))!;
     typeText('four');
     const write = drive.writeChunks.bind(drive);
-    drive.writeChunks = async (path, chunks, mtime) => {
-      const entry = await write(path, chunks, mtime);
+    drive.writeChunks = async (path, chunks, mtime, options) => {
+      const entry = await write(path, chunks, mtime, options);
       return answer && { ...entry!, ...answer };
     };
     const stat = vi.spyOn(drive, 'stat');
@@ -98,8 +98,11 @@ describe('Save', () => {
     expect(toastText()).toBe('Saved a.txt');
   });
 
-  it('asks "File changed" when another program changed the file, and Cancel writes nothing', async () => {
-    drive.put('a.txt', 'one', 1000);
+  it.each([
+    ['', 'one'],
+    [' (a large file it knows exactly)', `${'k'.repeat(1_100_000)}\n`],
+  ])('asks "File changed" when another program changed the file, and Cancel writes nothing%s', async (_title, original) => {
+    drive.put('a.txt', original, 1000);
     const doc = (await openFile('a.txt'))!;
     typeText('mine');
     drive.put('a.txt', 'theirs', 2000);
@@ -151,9 +154,9 @@ describe('Save', () => {
     const doc = (await openFile('a.txt'))!;
     typeText('two');
     const write = drive.writeChunks.bind(drive);
-    drive.writeChunks = async (path, chunks, mtime) => {
+    drive.writeChunks = async (path, chunks, mtime, options) => {
       typeText('two and more');
-      return write(path, chunks, mtime);
+      return write(path, chunks, mtime, options);
     };
 
     await app.exec('file.save');
@@ -189,10 +192,10 @@ describe('Save', () => {
     const doc = (await openFile('big.txt'))!;
     const sent: OutgoingChunk[][] = [];
     const write = drive.writeChunks.bind(drive);
-    drive.writeChunks = async (path, chunks, mtime) => {
+    drive.writeChunks = async (path, chunks, mtime, options) => {
       const list = [...chunks];
       sent.push(list);
-      return write(path, list, mtime);
+      return write(path, list, mtime, options);
     };
     for (const edit of ['START ', ' END']) {
       const text = doc.editor.getValue().replace('line 20000', `line 20000${edit}`);
@@ -214,11 +217,11 @@ describe('Save', () => {
     const doc = (await openFile('k.txt'))!;
     const keeps: boolean[] = [];
     const write = drive.writeChunks.bind(drive);
-    drive.writeChunks = async (path, chunks, mtime) => {
+    drive.writeChunks = async (path, chunks, mtime, options) => {
       const list = [...chunks];
       keeps.push(list.some((chunk) => chunk.keep));
       if (list.some((chunk) => chunk.keep)) throw new Error('The file changed while it was being saved');
-      return write(path, list, mtime);
+      return write(path, list, mtime, options);
     };
     doc.editor.setValue(`${text}tail`);
     await app.exec('file.save');

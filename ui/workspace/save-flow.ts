@@ -11,24 +11,28 @@
 //                │ folder and name chosen: the record takes the new file at once,
 //                │ language detected again from the new name
 //                v
-//   saveDoc: stat (the text taken meanwhile) ──> mtime known and the file's differs? ──> "File changed" ──Cancel──> not saved
-//              ──> bytes read as U+FFFD when opened? ──> "Save anyway", or Cancel ──> not saved
+//   saveDoc: bytes read as U+FFFD when opened? ──> "Save anyway", or Cancel ──> not saved
 //              ──> characters Windows-1252 lacks? ──> save as UTF-8, or Cancel ──> not saved
 //              ──> encode the text taken now, piece by piece while the pieces travel
-//                  ──> chunked write (new mtime = now); a large file the page knows
-//                      exactly keeps its unchanged start and end, only the rest travels
+//                  ──> chunked write (new mtime = now) over the file only if its mtime is
+//                      still the known one; a large file the page knows exactly keeps its
+//                      unchanged start and end, only the rest travels
+//                     ├─ file changed ──> "File changed" ──Cancel──> not saved
+//                     │                     └─ Overwrite ──> the same write, unconditional
 //                     ├─ fails ──> error notification, still dirty, not saved
 //                     └─ done ──> lastSaved = written text, dirty recomputed, mtime from the
-//                                 write's answer (or a new stat), tabs, title, "Saved {name}", saved
+//                                 write's answer (or a stat), tabs, title, "Saved {name}", saved
 
+import type { Entry } from '../core/bridge';
 import { choiceBox, confirmBox } from '../core/dialogs';
+import { FileChangedError } from '../core/errors';
 import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
 import { CHUNK_SIZE } from '../core/native-fs';
 import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from './encoding';
-import { keepingWrite } from './save-delta';
+import { keepingWrite, type DiskImage } from './save-delta';
 import { isFileSource, type FileSource } from './file-source';
 
 /** What the Save as file browser answers: a drive's source, a folder and a file name. */
@@ -128,15 +132,15 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
   if (!isFileSource(source) || !doc.path) return false;
   const where = [...doc.path, doc.name];
   try {
-    const asking = source.stat(where);
-    // The text of this moment is what gets written (typing during the write keeps the mark);
-    // it is taken, and compared with what the file holds, while the file's entry travels.
-    let text = doc.editor.getValue();
+    // The text of this moment is what gets written; typing during the write keeps the mark.
+    const text = doc.editor.getValue();
+    if (!(await mayWrite(host, doc, text))) return false;
     const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
-    const disk = doc.disk;
-    let keeping = disk ? keepingWrite(disk, text, form, CHUNK_SIZE) : null;
-    const entry = await asking;
-    if (doc.mtime !== 0 && entry && entry.mtime !== doc.mtime) {
+    let answered: Entry | null;
+    try {
+      answered = await writeText(source, where, text, form, doc.mtime !== 0 ? doc.mtime : null, doc.disk);
+    } catch (error) {
+      if (!(error instanceof FileChangedError)) throw error;
       const overwrite = await confirmBox(
         translate('File changed'),
         translate('"{name}" was changed by another program. Overwrite it?', { name: doc.name }),
@@ -144,17 +148,8 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
         true,
       );
       if (!overwrite) return false;
-      text = doc.editor.getValue();
-      keeping = null;
+      answered = await writeText(source, where, text, form, null);
     }
-    if (!(await mayWrite(host, doc, text))) return false;
-    // Keeping parts of the file needs it to be the very one the page knows, in the same form.
-    const sameForm = doc.encoding === form.encoding && doc.bom === form.bom && doc.eol === form.eol;
-    if (!(sameForm && disk && entry && doc.mtime !== 0 && entry.mtime === doc.mtime && entry.size === disk.size)) keeping = null;
-    const now = Date.now();
-    const writeWhole = () => source.writeChunks(where, encodeTextPieces(text, doc.encoding, doc.bom, doc.eol, CHUNK_SIZE), now);
-    // Whatever makes keeping fail (the file changed after all) cannot make the whole write wrong.
-    const answered = await (keeping ? source.writeChunks(where, keeping.chunks, now).catch(writeWhole) : writeWhole());
     // A host that does not answer the new file's entry is asked for it.
     const written = answered ?? (await source.stat(where).catch(() => null));
 
@@ -163,7 +158,7 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     host.lastSaved.set(doc.id, text);
     doc.dirty = doc.editor.differsFrom(text);
     doc.mtime = written?.mtime ?? 0;
-    doc.disk = written ? { text, size: written.size, encoding: doc.encoding, bom: doc.bom, eol: doc.eol } : undefined;
+    doc.disk = written ? { text, size: written.size, ...form } : undefined;
     host.renderTabs();
     host.updateTitle();
     host.toast(translate('Saved {name}', { name: doc.name }));
@@ -172,6 +167,29 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     reportFailure(host, error);
     return false;
   }
+}
+
+/**
+ * Writes `text` in `form` to `where`, dated now. With `date`, the file's known modification
+ * time, it goes only over that very file (`FileChangedError` otherwise), so no stat is needed
+ * before it; when the page also knows the file's bytes (`disk`), what did not change stays.
+ */
+async function writeText(
+  source: FileSource,
+  where: string[],
+  text: string,
+  form: Omit<DiskImage, 'text' | 'size'>,
+  date: number | null,
+  disk?: DiskImage,
+): Promise<Entry | null> {
+  const now = Date.now();
+  const writeWhole = () =>
+    source.writeChunks(where, encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE), now, date === null ? {} : { known: { mtime: date } });
+  const keeping = date !== null && disk ? keepingWrite(disk, text, form, CHUNK_SIZE) : null;
+  if (date === null || !disk || !keeping) return writeWhole();
+  // Whatever makes keeping fail (the file changed after all) cannot make the whole write
+  // wrong; that write asks again whether the file is the known one.
+  return source.writeChunks(where, keeping.chunks, now, { known: { mtime: date, size: disk.size } }).catch(writeWhole);
 }
 
 /**
