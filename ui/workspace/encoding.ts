@@ -104,9 +104,11 @@ export function decodeText(bytes: Uint8Array): DecodedText {
   }
 }
 
-// Pieces are decoded in batches of this size: each call of a streaming decoder has a
-// cost of its own, which network pieces of a few KiB would pay thousands of times.
-const DECODE_BATCH = 2 * 1024 * 1024;
+// Pieces are decoded once this many bytes wait: each call of a streaming decoder has a cost
+// of its own, which network pieces of a few KiB would pay thousands of times. A piece this
+// large is decoded as it is, without being copied into a batch first: a fresh buffer of
+// many MiB costs more to obtain from the system than to fill.
+const DECODE_BATCH = 512 * 1024;
 
 function joined(pieces: readonly Uint8Array[], size: number): Uint8Array {
   if (pieces.length === 1) return pieces[0]!;
@@ -128,6 +130,9 @@ export class PieceDecoder {
   private waiting: Uint8Array[] = [];
   private waitingSize = 0;
   private readonly parts: string[] = [];
+  // Whether any decoded part held a CR: without one, the whole text need not be searched
+  // for line endings once more at the end.
+  private carriageReturns = false;
   private form: { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } | null = null;
   private failed = false;
 
@@ -148,7 +153,13 @@ export class PieceDecoder {
   finish(): DecodedText {
     if (this.form) {
       this.decodeWaiting(false);
-      if (!this.failed) return decoded(this.parts.join(''), this.form.encoding, this.form.bom);
+      if (!this.failed) {
+        const text = this.parts.join('');
+        const { encoding, bom } = this.form;
+        // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
+        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true };
+        return decoded(text, encoding, bom);
+      }
     }
     return decodeText(joined(this.pieces, this.size));
   }
@@ -161,7 +172,9 @@ export class PieceDecoder {
     this.waiting = [];
     this.waitingSize = 0;
     try {
-      this.parts.push(form.decoder.decode(bytes, { stream }));
+      const part = form.decoder.decode(bytes, { stream });
+      if (!this.carriageReturns && part.indexOf('\r') >= 0) this.carriageReturns = true;
+      this.parts.push(part);
     } catch {
       this.failed = true;
       this.parts.length = 0;

@@ -47,6 +47,17 @@ describe('opening a file through the host', () => {
     expect(readRecentFiles()).toEqual(files.recent.list);
   });
 
+  it('dates the document from before a change made while its bytes travel, so that saving asks first', async () => {
+    drive.put('a.txt', 'one', 1000);
+    const read = drive.readPieces.bind(drive);
+    drive.readPieces = async (path, onPiece) => {
+      await read(path, onPiece);
+      drive.put('a.txt', 'theirs', 2000);
+    };
+    const doc = (await files.openNativeFile(app, 'C', [], 'a.txt'))!;
+    expect([doc.editor.getValue(), doc.mtime]).toEqual(['one', 1000]);
+  });
+
   it('opens a file of exactly 24 MiB without a question', async () => {
     drive.put('big.txt', new Uint8Array(LARGE_FILE_BYTES).fill(0x61));
     const doc = await files.openNativeFile(app, 'C', [], 'big.txt');

@@ -43,13 +43,14 @@ export async function openNativeFile(
 ): Promise<Doc | null> {
   const where = [...path, name];
   try {
+    // The file's date is asked for with its bytes, not after them: a change made while the
+    // bytes travel then leaves the date older than the file's, and saving asks first.
+    const statNow = source.stat(where);
+    statNow.catch(() => undefined); // awaited below, unless the file is already open
     // Pieces are decoded as they arrive; the size question comes once all have.
     const decoder = new PieceDecoder();
     await source.readPieces(where, (piece) => decoder.push(piece));
     if (!(await agreesToLargeFile(name, decoder.size))) return null;
-    // The file's date is asked for now and arrives while the decoding ends.
-    const statNow = source.stat(where);
-    statNow.catch(() => undefined); // awaited below, unless the file is already open
     const decoded = decoder.finish();
     const language = detectLanguage(name, decoded.text).id;
 
