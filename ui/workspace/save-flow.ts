@@ -138,7 +138,11 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
     let answered: Entry | null;
     try {
-      answered = await writeText(source, where, text, form, doc.mtime !== 0 ? doc.mtime : null, doc.disk);
+      const writing = writeText(source, where, text, form, doc.mtime !== 0 ? doc.mtime : null, doc.disk);
+      // Compared while the bytes travel: asked again once they are written, the editor then
+      // compares only what was typed meanwhile.
+      doc.editor.differsFrom(text);
+      answered = await writing;
     } catch (error) {
       if (!(error instanceof FileChangedError)) throw error;
       const overwrite = await confirmBox(
