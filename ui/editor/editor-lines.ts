@@ -42,9 +42,17 @@ export class LineIndex {
     return this.starts.length;
   }
 
-  /** Forgets everything and indexes `text` from scratch. */
-  reset(text: string): void {
+  /**
+   * Forgets everything and indexes `text` from scratch. `known`, when given, must be the
+   * offsets at which the lines of `text` start (0 and each offset after an LF); the index
+   * then takes them as they are instead of searching the text.
+   */
+  reset(text: string, known?: number[]): void {
     this.value = text;
+    if (known) {
+      this.starts = known;
+      return;
+    }
     // Counted first and filled into an array of the final size: growing it line by line costs
     // twice as much on a text of a million lines.
     let n = 1;

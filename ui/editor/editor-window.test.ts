@@ -297,6 +297,17 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.el.querySelector('.ed-scroller')).toBeNull();
   });
 
+  it('takes line starts a reader found instead of searching the text, with the same result', () => {
+    const text = code(3_000);
+    const starts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
+    const given = makeEditor('');
+    given.setValue(text, starts);
+    const searched = makeEditor(text);
+    for (const offset of [0, 5, text.length >> 1, text.length]) expect(given.lineColOf(offset)).toEqual(searched.lineColOf(offset));
+    expect(given.status()).toEqual(searched.status());
+    expect(given.ta.value).toBe(searched.ta.value);
+  });
+
   it('places the window again at the new line height when the font size changes', () => {
     const ed = js(code(3_000));
     ed.gotoLine(2_000);

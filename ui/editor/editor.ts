@@ -249,19 +249,21 @@ export class Editor {
 
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
-   * `onChange`; the text control's undo history starts afresh.
+   * `onChange`; the text control's undo history starts afresh. `lineStarts`, where a reader
+   * found them, are the offsets at which the text's lines start (see `LineIndex.reset`).
    */
-  setValue(text: string): void {
+  setValue(text: string, lineStarts?: number[]): void {
     this.history = null;
     this.viewGeom = null;
     this.crossing = null;
     // Lines are counted first only where the length alone does not decide and the text could
     // have more lines than the limit (n code units hold at most n + 1 lines).
     const limit = this.wordWrap ? LARGE_LINES : WINDOWED_LINES;
-    const windowed = wantsWindow(text.length, 0, this.wordWrap) || (text.length >= limit && wantsWindow(text.length, countLines(text), this.wordWrap));
+    const lineCount = (): number => lineStarts?.length ?? countLines(text);
+    const windowed = wantsWindow(text.length, 0, this.wordWrap) || (text.length >= limit && wantsWindow(text.length, lineCount(), this.wordWrap));
     if (windowed) {
       const oldLength = this.lines.text.length;
-      this.lines.reset(text);
+      this.lines.reset(text, lineStarts);
       this.savedDiff.edit(0, oldLength, text.length, text.length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();

@@ -32,9 +32,12 @@ export interface DocumentsHost {
   toast(text: string, kind?: NotificationKind): void;
 }
 
-/** Appends a made document with its text as the saved text, and shows it. */
-export function addDocument(host: DocumentsHost, doc: Doc, text: string): void {
-  doc.editor.setValue(text);
+/**
+ * Appends a made document with its text as the saved text, and shows it. `lineStarts`, where
+ * the reading found them, spare the editor its own search for the lines.
+ */
+export function addDocument(host: DocumentsHost, doc: Doc, text: string, lineStarts?: number[]): void {
+  doc.editor.setValue(text, lineStarts);
   host.applyDocLanguage(doc);
   host.lastSaved.set(doc.id, text);
   host.docs.push(doc);

@@ -215,7 +215,10 @@ describe('decoding bytes as they arrive in pieces', () => {
         at = end;
       }
       expect(decoder.size).toBe(bytes.length);
-      expect({ seed, ...decoder.finish() }).toEqual({ seed, ...decodeText(bytes) });
+      const { lineStarts, ...result } = decoder.finish();
+      expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
+      // Line starts found on the way are exactly those of the text.
+      if (lineStarts) expect({ seed, lineStarts }).toEqual({ seed, lineStarts: [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)] });
     }
   });
 });

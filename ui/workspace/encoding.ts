@@ -25,6 +25,11 @@ export interface DecodedText {
    * nothing was replaced and every line ended the same way.
    */
   exact: boolean;
+  /**
+   * Offset at which each line of `text` starts, when the decoding found them on its way (only
+   * for text read in pieces without a CR); saves the editor a search of the whole text.
+   */
+  lineStarts?: number[];
 }
 
 const SAMPLE_BYTES = 8192;
@@ -133,6 +138,10 @@ export class PieceDecoder {
   // Whether any decoded part held a CR: without one, the whole text need not be searched
   // for line endings once more at the end.
   private carriageReturns = false;
+  // Where the lines of the decoded text start, found part by part while the bytes arrive;
+  // dropped at the first CR (line breaks are then unified, which moves them).
+  private lineStarts: number[] | null = [0];
+  private decodedLength = 0;
   private form: { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } | null = null;
   private failed = false;
 
@@ -157,7 +166,7 @@ export class PieceDecoder {
         const text = this.parts.join('');
         const { encoding, bom } = this.form;
         // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
-        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true };
+        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true, lineStarts: this.lineStarts ?? undefined };
         return decoded(text, encoding, bom);
       }
     }
@@ -173,7 +182,13 @@ export class PieceDecoder {
     this.waitingSize = 0;
     try {
       const part = form.decoder.decode(bytes, { stream });
-      if (!this.carriageReturns && part.indexOf('\r') >= 0) this.carriageReturns = true;
+      if (!this.carriageReturns && part.indexOf('\r') >= 0) {
+        this.carriageReturns = true;
+        this.lineStarts = null;
+      }
+      const starts = this.lineStarts;
+      if (starts) for (let i = part.indexOf('\n'); i !== -1; i = part.indexOf('\n', i + 1)) starts.push(this.decodedLength + i + 1);
+      this.decodedLength += part.length;
       this.parts.push(part);
     } catch {
       this.failed = true;
