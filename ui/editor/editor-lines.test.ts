@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { seeded, randomSource } from '../../tests/support/seeded-random';
 import { LineIndex } from './editor-lines';
 
 // Every line start of an index, read through its public surface.
@@ -6,14 +7,6 @@ function startsOf(index: LineIndex): number[] {
   return Array.from({ length: index.lineCount }, (_, i) => index.startOf(i));
 }
 
-// A small deterministic generator, so that the random edits repeat from run to run.
-function random(seed: number): () => number {
-  let s = seed;
-  return () => {
-    s = (s * 1103515245 + 12345) & 0x7fffffff;
-    return s / 0x7fffffff;
-  };
-}
 
 describe('LineIndex', () => {
   it('indexes an empty text as one empty line', () => {
@@ -41,7 +34,7 @@ describe('LineIndex', () => {
   });
 
   it('stays equal to a fresh index through many random edits, large insertions included', () => {
-    const next = random(7);
+    const next = seeded(7);
     const alphabet = 'ab \t\n\n(){}';
     let text = 'start\n';
     const index = new LineIndex(text);
@@ -78,5 +71,27 @@ describe('LineIndex', () => {
   ])('places offset %i on line %i, visual column %i', (offset, line, col) => {
     const index = new LineIndex('abc\n\tx');
     expect(index.lineColOf(offset, 4)).toEqual({ line, col });
+  });
+});
+
+describe('a text still in the pieces it was read in', () => {
+  it('cuts any span from the pieces as from the joined text, and settles to the same text', () => {
+    const random = randomSource(7);
+    for (let round = 0; round < 40; round++) {
+      const text = Array.from({ length: 1 + random.int(60) }, () => 'ab\ncd😀\n'[random.int(8)]).join('');
+      const cuts = [0, ...Array.from({ length: random.int(5) }, () => random.int(text.length + 1)).sort((a, b) => a - b), text.length];
+      const parts = cuts.slice(1).map((end, i) => text.slice(cuts[i], end));
+      const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
+      const index = new LineIndex();
+      index.reset(parts.join(''), { lineStarts, parts });
+      for (let k = 0; k < 20; k++) {
+        const from = random.int(text.length + 1);
+        const to = from + random.int(text.length - from + 1);
+        expect({ round, from, to, cut: index.slice(from, to) }).toEqual({ round, from, to, cut: text.slice(from, to) });
+      }
+      for (let line = 0; line < index.lineCount; line++) expect(index.lineText(line)).toBe(text.split('\n')[line]);
+      index.settle();
+      expect(index.slice(0, text.length)).toBe(text);
+    }
   });
 });

@@ -18,6 +18,15 @@ export interface LineChange {
   newEnd: number;
 }
 
+/**
+ * What a reader learned of a text while it built it: the offset at which each line starts
+ * (0, then each offset after an LF), and the pieces the text was joined from, in order.
+ */
+export interface KnownText {
+  lineStarts: number[];
+  parts: readonly string[];
+}
+
 // Above this many new line starts the array is rebuilt rather than spliced, since spreading a
 // huge argument list into splice can overflow the call stack.
 const SPLICE_LIMIT = 4096;
@@ -27,6 +36,11 @@ export class LineIndex {
   private value = '';
   /** starts[i] is the offset of the first character of line i; starts[0] is 0. */
   private starts: number[] = [0];
+  // The reader's pieces while the text is still only their concatenation (not yet one flat
+  // string: making it one copies the whole text), with the offset at which each ends.
+  // Reading parts of the text cuts from them; any edit, or `settle`, ends this.
+  private parts: readonly string[] | null = null;
+  private partEnds: number[] = [];
 
   constructor(text = '') {
     this.reset(text);
@@ -43,14 +57,20 @@ export class LineIndex {
   }
 
   /**
-   * Forgets everything and indexes `text` from scratch. `known`, when given, must be the
-   * offsets at which the lines of `text` start (0 and each offset after an LF); the index
-   * then takes them as they are instead of searching the text.
+   * Forgets everything and indexes `text` from scratch. `known`, when given, must describe
+   * `text` (its lines and the pieces it is the concatenation of); the index then takes its
+   * line starts as they are instead of searching the text.
    */
-  reset(text: string, known?: number[]): void {
+  reset(text: string, known?: KnownText): void {
     this.value = text;
+    this.parts = null;
     if (known) {
-      this.starts = known;
+      this.starts = known.lineStarts;
+      if (known.parts.length > 1) {
+        this.parts = known.parts;
+        let end = 0;
+        this.partEnds = known.parts.map((part) => (end += part.length));
+      }
       return;
     }
     // Counted first and filled into an array of the final size: growing it line by line costs
@@ -108,6 +128,7 @@ export class LineIndex {
       for (let j = first + 1 + inserted.length; j < starts.length; j++) starts[j] += delta;
     }
     this.value = text;
+    this.parts = null;
     return { first, oldCount: removed + 1, newCount: inserted.length + 1, from: p, oldEnd, newEnd };
   }
 
@@ -137,13 +158,49 @@ export class LineIndex {
 
   /** Text of line `i` without its LF. */
   lineText(i: number): string {
-    return this.value.slice(this.startOf(i), this.endOf(i));
+    return this.slice(this.startOf(i), this.endOf(i));
   }
 
   /** 0-based line and visual column of `offset`; a tab advances to the next tab stop. */
   lineColOf(offset: number, tabWidth: number): { line: number; col: number } {
     const p = Math.max(0, Math.min(offset, this.value.length));
     const line = this.lineOf(p);
-    return { line, col: visualColumn(this.value.slice(this.starts[line], p), tabWidth) };
+    return { line, col: visualColumn(this.slice(this.starts[line], p), tabWidth) };
   }
+
+  /** Code units `from`..`to` of the text (as `String.slice`, with offsets inside the text). */
+  slice(from: number, to: number): string {
+    const parts = this.parts;
+    if (!parts || to <= from) return this.value.slice(from, to);
+    const ends = this.partEnds;
+    // The first piece that ends after `from`.
+    let k = 0;
+    let hi = ends.length - 1;
+    while (k < hi) {
+      const mid = (k + hi) >> 1;
+      if (ends[mid] <= from) k = mid + 1;
+      else hi = mid;
+    }
+    let out = '';
+    for (let at = from; at < to && k < parts.length; k++) {
+      const start = ends[k] - parts[k].length;
+      out += parts[k].slice(at - start, Math.min(to, ends[k]) - start);
+      at = ends[k];
+    }
+    return out;
+  }
+
+  /** Makes the text one flat string, if it is still the reader's pieces (see `reset`). */
+  settle(): void {
+    if (!this.parts) return;
+    this.parts = null;
+    flattenInPlace(this.value);
+  }
+}
+
+// Reading one character makes a string built by concatenation one flat string in place, for
+// every holder of it; the engine would do it at the first search or cut anyway, so nothing
+// depends on it but when the copy is paid.
+function flattenInPlace(text: string): void {
+  void text.charCodeAt(0);
 }

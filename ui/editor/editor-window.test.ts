@@ -297,15 +297,22 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.el.querySelector('.ed-scroller')).toBeNull();
   });
 
-  it('takes line starts a reader found instead of searching the text, with the same result', () => {
+  it('takes what a reader learned of a text (line starts, pieces) instead of searching it, with the same result', () => {
     const text = code(3_000);
-    const starts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
+    const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
+    // Pieces cut anywhere, even inside a line.
+    const cuts = [0, 7, 40_000, 40_001, 90_123, text.length];
+    const parts = cuts.slice(1).map((end, i) => text.slice(cuts[i], end));
     const given = makeEditor('');
-    given.setValue(text, starts);
+    given.setValue(parts.reduce((all, part) => all + part, ''), { lineStarts, parts });
     const searched = makeEditor(text);
-    for (const offset of [0, 5, text.length >> 1, text.length]) expect(given.lineColOf(offset)).toEqual(searched.lineColOf(offset));
+    for (const offset of [0, 5, 7, 39_990, 40_000, 40_001, text.length >> 1, text.length]) expect(given.lineColOf(offset)).toEqual(searched.lineColOf(offset));
     expect(given.status()).toEqual(searched.status());
     expect(given.ta.value).toBe(searched.ta.value);
+    // Editing ends the pieces; the text stays right.
+    given.setSelection(40_000);
+    given.insertText('Z');
+    expect(given.getValue()).toBe(text.slice(0, 40_000) + 'Z' + text.slice(40_000));
   });
 
   it('places the window again at the new line height when the font size changes', () => {

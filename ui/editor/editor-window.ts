@@ -349,7 +349,7 @@ export class TextWindow {
     const ta = this.host.ta;
     this.held = w;
     ({ start: this.start, end: this.end } = windowSpan(lines, w));
-    this.text = lines.text.slice(this.start, this.end);
+    this.text = lines.slice(this.start, this.end);
     this.host.quietly(() => {
       ta.value = this.text;
     });
@@ -394,7 +394,7 @@ export class TextWindow {
     const s = this.scroller;
     if (top - g.lineH < s.scrollTop) s.scrollTop = Math.max(0, top - view / 2);
     else if (top + 2 * g.lineH > s.scrollTop + view) s.scrollTop = top - view / 2;
-    const x = PAD_LEFT + visualColumn(this.host.lines.text.slice(this.host.lines.startOf(line), offset), this.host.tabWidth()) * this.host.charW();
+    const x = PAD_LEFT + visualColumn(this.host.lines.slice(this.host.lines.startOf(line), offset), this.host.tabWidth()) * this.host.charW();
     if (x < s.scrollLeft || x > s.scrollLeft + s.clientWidth - 2 * this.host.charW()) s.scrollLeft = Math.max(0, x - s.clientWidth / 2);
   }
 
@@ -414,7 +414,7 @@ export class TextWindow {
   // Records and applies one document edit and moves the window's bounds past it.
   private applyToDocument(from: number, to: number, insert: string, typing: boolean, record = true): void {
     const lines = this.host.lines;
-    const removed = lines.text.slice(from, to);
+    const removed = lines.slice(from, to);
     const change = lines.replace(from, to, insert);
     if (record) this.host.history.record({ from, removed, inserted: insert }, typing);
     const delta = insert.length - removed.length;
@@ -508,7 +508,7 @@ export class TextWindow {
     const sel = this.selection();
     if (!this.outside || !e.clipboardData) return;
     e.preventDefault();
-    e.clipboardData.setData('text/plain', this.host.lines.text.slice(Math.min(sel.anchor, sel.head), Math.max(sel.anchor, sel.head)));
+    e.clipboardData.setData('text/plain', this.host.lines.slice(Math.min(sel.anchor, sel.head), Math.max(sel.anchor, sel.head)));
   };
 
   private readonly onCut = (e: ClipboardEvent): void => {
@@ -517,7 +517,7 @@ export class TextWindow {
     const from = Math.min(sel.anchor, sel.head);
     const to = Math.max(sel.anchor, sel.head);
     e.preventDefault();
-    e.clipboardData.setData('text/plain', this.host.lines.text.slice(from, to));
+    e.clipboardData.setData('text/plain', this.host.lines.slice(from, to));
     this.replace(from, to, '', from, from);
     this.host.edited();
   };

@@ -31,7 +31,7 @@ import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, inde
 import { keyAction, mayActOn } from './editor-keys';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
-import { LineIndex, type LineChange } from './editor-lines';
+import { LineIndex, type KnownText, type LineChange } from './editor-lines';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
@@ -249,21 +249,24 @@ export class Editor {
 
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
-   * `onChange`; the text control's undo history starts afresh. `lineStarts`, where a reader
-   * found them, are the offsets at which the text's lines start (see `LineIndex.reset`).
+   * `onChange`; the text control's undo history starts afresh. `known`, what the reader of
+   * a long text learned of it (see `LineIndex.reset`), spares the widget a search of the
+   * text for its lines and the copy that would make it one flat string before it is shown;
+   * that copy is left for the first idle moment after.
    */
-  setValue(text: string, lineStarts?: number[]): void {
+  setValue(text: string, known?: KnownText): void {
     this.history = null;
     this.viewGeom = null;
     this.crossing = null;
     // Lines are counted first only where the length alone does not decide and the text could
     // have more lines than the limit (n code units hold at most n + 1 lines).
     const limit = this.wordWrap ? LARGE_LINES : WINDOWED_LINES;
-    const lineCount = (): number => lineStarts?.length ?? countLines(text);
+    const lineCount = (): number => known?.lineStarts.length ?? countLines(text);
     const windowed = wantsWindow(text.length, 0, this.wordWrap) || (text.length >= limit && wantsWindow(text.length, lineCount(), this.wordWrap));
     if (windowed) {
       const oldLength = this.lines.text.length;
-      this.lines.reset(text, lineStarts);
+      this.lines.reset(text, known);
+      if (known) whenIdle(this.ta.ownerDocument.defaultView, () => this.lines.settle());
       this.savedDiff.edit(0, oldLength, text.length, text.length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
@@ -1113,6 +1116,12 @@ export class Editor {
       this.quietInput = false;
     }
   }
+}
+
+// Runs `task` when the page is next idle (soon after, where it cannot tell).
+function whenIdle(view: (Window & typeof globalThis) | null, task: () => void): void {
+  if (view?.requestIdleCallback) view.requestIdleCallback(task, { timeout: 2000 });
+  else setTimeout(task, 0);
 }
 
 // The text's only line break is LF, whatever a caller hands in.

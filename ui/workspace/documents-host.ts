@@ -2,6 +2,7 @@
 // tests of the file operations give a small fake.
 
 import type { Editor, EditorStatus } from '../editor/editor';
+import type { KnownText } from '../editor/editor-lines';
 import { CancelError, errorText } from '../core/errors';
 import type { NotificationKind } from '../core/notify';
 import type { Doc } from './doc';
@@ -33,11 +34,11 @@ export interface DocumentsHost {
 }
 
 /**
- * Appends a made document with its text as the saved text, and shows it. `lineStarts`, where
- * the reading found them, spare the editor its own search for the lines.
+ * Appends a made document with its text as the saved text, and shows it. `known`, what the
+ * reading learned of a long text, spares the editor work before it shows it.
  */
-export function addDocument(host: DocumentsHost, doc: Doc, text: string, lineStarts?: number[]): void {
-  doc.editor.setValue(text, lineStarts);
+export function addDocument(host: DocumentsHost, doc: Doc, text: string, known?: KnownText): void {
+  doc.editor.setValue(text, known);
   host.applyDocLanguage(doc);
   host.lastSaved.set(doc.id, text);
   host.docs.push(doc);

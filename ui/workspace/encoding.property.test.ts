@@ -215,10 +215,13 @@ describe('decoding bytes as they arrive in pieces', () => {
         at = end;
       }
       expect(decoder.size).toBe(bytes.length);
-      const { lineStarts, ...result } = decoder.finish();
+      const { known, ...result } = decoder.finish();
       expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
-      // Line starts found on the way are exactly those of the text.
-      if (lineStarts) expect({ seed, lineStarts }).toEqual({ seed, lineStarts: [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)] });
+      // What the decoding learned on the way describes the text exactly.
+      if (known) {
+        const lineStarts = [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)];
+        expect({ seed, lineStarts: known.lineStarts, text: known.parts.join('') }).toEqual({ seed, lineStarts, text: result.text });
+      }
     }
   });
 });

@@ -1,6 +1,7 @@
 // The border between a file's bytes and a document's text: decoding with the file's
 // encoding, byte-order mark and line ending, and encoding back to the same form.
 // Pure functions; none of them fails.
+import type { KnownText } from '../editor/editor-lines';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 /** The five encodings a document can carry. */
@@ -26,10 +27,10 @@ export interface DecodedText {
    */
   exact: boolean;
   /**
-   * Offset at which each line of `text` starts, when the decoding found them on its way (only
-   * for text read in pieces without a CR); saves the editor a search of the whole text.
+   * For text read in pieces without a CR: where its lines start, found on the way, and the
+   * decoded pieces `text` was joined from. Spares the editor a search and a copy of the text.
    */
-  lineStarts?: number[];
+  known?: KnownText;
 }
 
 const SAMPLE_BYTES = 8192;
@@ -163,10 +164,12 @@ export class PieceDecoder {
     if (this.form) {
       this.decodeWaiting(false);
       if (!this.failed) {
-        const text = this.parts.join('');
+        // Joined by concatenation, which copies nothing yet: a long text is shown from its
+        // pieces, and made one flat string only after.
+        const text = this.parts.reduce((all, part) => all + part, '');
         const { encoding, bom } = this.form;
         // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
-        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true, lineStarts: this.lineStarts ?? undefined };
+        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true, known: this.lineStarts ? { lineStarts: this.lineStarts, parts: this.parts } : undefined };
         return decoded(text, encoding, bom);
       }
     }

@@ -80,7 +80,7 @@ export async function openNativeFile(
       replacedBytes: decoded.replaced,
     };
     if (decoded.exact) doc.disk = { text: decoded.text, size: decoder.size, encoding: decoded.encoding, bom: decoded.bom, eol: decoded.eol };
-    addDocument(host, doc, decoded.text, decoded.lineStarts);
+    addDocument(host, doc, decoded.text, decoded.known);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;
   } catch (error) {
