@@ -315,6 +315,22 @@ describe('windowed text below the large-document limits', () => {
     expect(given.getValue()).toBe(text.slice(0, 40_000) + 'Z' + text.slice(40_000));
   });
 
+  it('measures the character cell again when the font changes, and sizes the window by it', () => {
+    const ed = js(code(3_000));
+    const widthFor = (cell: number): string => {
+      ed.measureCtx = { font: '', measureText: () => ({ width: cell }) } as unknown as typeof ed.measureCtx;
+      ed.remeasure();
+      return ed.ta.style.width;
+    };
+    const narrow = widthFor(8);
+    expect(ed.charW).toBe(8);
+    const wide = widthFor(12);
+    expect(ed.charW).toBe(12);
+    // Padding plus the widest held line and two cells, in the new cell.
+    expect((parseFloat(wide) - 14) / 12).toBeCloseTo((parseFloat(narrow) - 14) / 8, 5);
+    expect(parseFloat(wide)).toBeGreaterThan(parseFloat(narrow));
+  });
+
   it('places the window again at the new line height when the font size changes', () => {
     const ed = js(code(3_000));
     ed.gotoLine(2_000);

@@ -801,6 +801,19 @@ export class Editor {
     this.positionMarks();
   }
 
+  /**
+   * Measures the character cell again after the font itself changed (a skin with another
+   * monospace font, a web font that finished loading) and places what depends on it.
+   */
+  remeasure(): void {
+    const charW = this.charW;
+    this.applyMetrics();
+    if (this.charW === charW) return;
+    // The line height follows the font size alone; the window's width is in character cells.
+    this.win?.refresh();
+    this.invalidate();
+  }
+
   /** Measures the font: family from `--font-mono`, `charW`, `lineH`, and the root's metrics. */
   applyMetrics(): void {
     const doc = this.el.ownerDocument;

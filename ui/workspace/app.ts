@@ -26,6 +26,7 @@ import type { Feature, FeaturePlaces } from './features';
 import { interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
 import { vendorBase } from './product';
 import { pickFiles } from './file-chooser';
+import { watchEditorFont } from './font-watch';
 import { StatusBar } from './status-bar';
 import { buildTopBar, buildTopButtons, type TopButtons } from './top-bar';
 import { clampFontSize, readViewSettings, type ViewSettings } from './view-settings';
@@ -84,6 +85,8 @@ export class App {
   /** Set once the user agreed to leave, so the unload guard does not ask a second time. */
   private leaving = false;
   private started = false;
+  // Ends the watch on the editors' font (see font-watch.ts).
+  private stopFontWatch: (() => void) | null = null;
 
   /** Builds the controller on `root` with `features` attached: settings, command table, keymap. */
   constructor(root: HTMLElement, features: readonly Feature[] = []) {
@@ -142,6 +145,7 @@ export class App {
     window.addEventListener('keydown', this.keyHandler, true);
     window.addEventListener('beforeunload', this.unloadGuard);
     this.newDoc();
+    this.stopFontWatch = watchEditorFont(document, () => this.applyToEditors((editor) => editor.remeasure()));
     for (const feature of this.features) feature.started?.(this);
     // Chords work at once; typing starts after a click into the editor.
     this.root.focus();
@@ -151,6 +155,7 @@ export class App {
   stop(): void {
     window.removeEventListener('keydown', this.keyHandler, true);
     window.removeEventListener('beforeunload', this.unloadGuard);
+    this.stopFontWatch?.();
     for (const feature of this.features) feature.stop?.(this);
     this.notifications.dispose();
   }
