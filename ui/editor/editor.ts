@@ -506,7 +506,7 @@ export class Editor {
   /** Sets the font size (px), measures again and re-renders. */
   setFontSize(px: number): void {
     this.fontSize = px;
-    this.remeasured(() => this.applyMetrics());
+    this.withMetricsChange(() => this.applyMetrics());
   }
 
   /** The font size in px. */
@@ -517,7 +517,7 @@ export class Editor {
   /** Sets the columns per tab stop and re-renders. */
   setTabWidth(columns: number): void {
     this.tabWidth = columns;
-    this.remeasured(() => this.el.style.setProperty('--ed-tab-size', String(columns)));
+    this.withMetricsChange(() => this.el.style.setProperty('--ed-tab-size', String(columns)));
   }
 
   /** Columns per tab stop. */
@@ -936,7 +936,7 @@ export class Editor {
 
   // Applies a change of the font's metrics or the tab width. A windowed text control was placed
   // and sized in pixels of the old metrics: it is placed again, the same line at the view's top.
-  private remeasured(change: () => void): void {
+  private withMetricsChange(change: () => void): void {
     const topLine = this.win ? this.scrollY() / this.lineH : 0;
     change();
     if (this.win) {
