@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { seeded, randomSource } from '../../tests/support/seeded-random';
 import { LineIndex } from './editor-lines';
+import { PieceText } from './piece-text';
 
 // Every line start of an index, read through its public surface.
 function startsOf(index: LineIndex): number[] {
@@ -80,18 +81,20 @@ describe('a text still in the pieces it was read in', () => {
     for (let round = 0; round < 40; round++) {
       const text = Array.from({ length: 1 + random.int(60) }, () => 'ab\ncd😀\n'[random.int(8)]).join('');
       const cuts = [0, ...Array.from({ length: random.int(5) }, () => random.int(text.length + 1)).sort((a, b) => a - b), text.length];
-      const parts = cuts.slice(1).map((end, i) => text.slice(cuts[i], end));
+      // An ASCII piece may come as its bytes.
+      const parts = cuts.slice(1).map((end, i) => text.slice(cuts[i], end)).map((part) => (/^[\x00-\x7f]*$/.test(part) && random.int(2) ? new TextEncoder().encode(part) : part));
       const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
       const index = new LineIndex();
-      index.reset(parts.join(''), { lineStarts, parts });
+      index.reset({ text: new PieceText(parts), lineStarts });
       for (let k = 0; k < 20; k++) {
         const from = random.int(text.length + 1);
         const to = from + random.int(text.length - from + 1);
         expect({ round, from, to, cut: index.slice(from, to) }).toEqual({ round, from, to, cut: text.slice(from, to) });
       }
       for (let line = 0; line < index.lineCount; line++) expect(index.lineText(line)).toBe(text.split('\n')[line]);
-      index.settle();
+      while (index.settleStep());
       expect(index.slice(0, text.length)).toBe(text);
+      expect(index.text).toBe(text);
     }
   });
 });

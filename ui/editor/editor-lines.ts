@@ -4,6 +4,7 @@
 // learns which lines were replaced and can refresh only those.
 
 import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
+import type { PieceText } from './piece-text';
 
 /**
  * What one change replaced: `oldCount` lines from `first` became `newCount` lines; in offsets,
@@ -19,12 +20,12 @@ export interface LineChange {
 }
 
 /**
- * What a reader learned of a text while it built it: the offset at which each line starts
- * (0, then each offset after an LF), and the pieces the text was joined from, in order.
+ * What a reader learned of a long text while it read it: the text as the pieces it came in,
+ * and the offset at which each line starts (0, then each offset after an LF).
  */
 export interface KnownText {
+  text: PieceText;
   lineStarts: number[];
-  parts: readonly string[];
 }
 
 // Above this many new line starts the array is rebuilt rather than spliced, since spreading a
@@ -33,22 +34,24 @@ const SPLICE_LIMIT = 4096;
 
 /** The text split into lines by LF, kept up to date edit by edit. */
 export class LineIndex {
-  private value = '';
+  // The text, or a reader's pieces of it until something needs it whole (see `text`).
+  private value: string | PieceText = '';
   /** starts[i] is the offset of the first character of line i; starts[0] is 0. */
   private starts: number[] = [0];
-  // The reader's pieces while the text is still only their concatenation (not yet one flat
-  // string: making it one copies the whole text), with the offset at which each ends.
-  // Reading parts of the text cuts from them; any edit, or `settle`, ends this.
-  private parts: readonly string[] | null = null;
-  private partEnds: number[] = [];
 
   constructor(text = '') {
     this.reset(text);
   }
 
-  /** The whole text. */
+  /** The whole text; a text still in its reader's pieces is made one string first. */
   get text(): string {
+    if (typeof this.value !== 'string') this.value = this.value.toString();
     return this.value;
+  }
+
+  /** Length of the text in code units. */
+  get length(): number {
+    return this.value.length;
   }
 
   /** Number of lines: 1 plus the number of LF characters. */
@@ -57,22 +60,16 @@ export class LineIndex {
   }
 
   /**
-   * Forgets everything and indexes `text` from scratch. `known`, when given, must describe
-   * `text` (its lines and the pieces it is the concatenation of); the index then takes its
-   * line starts as they are instead of searching the text.
+   * Forgets everything and indexes `text` from scratch. A text a reader knows (`KnownText`)
+   * is taken with its line starts as they are, and kept in its pieces until needed whole.
    */
-  reset(text: string, known?: KnownText): void {
-    this.value = text;
-    this.parts = null;
-    if (known) {
-      this.starts = known.lineStarts;
-      if (known.parts.length > 1) {
-        this.parts = known.parts;
-        let end = 0;
-        this.partEnds = known.parts.map((part) => (end += part.length));
-      }
+  reset(text: string | KnownText): void {
+    if (typeof text !== 'string') {
+      this.value = text.text;
+      this.starts = text.lineStarts;
       return;
     }
+    this.value = text;
     // Counted first and filled into an array of the final size: growing it line by line costs
     // twice as much on a text of a million lines.
     let n = 1;
@@ -89,7 +86,7 @@ export class LineIndex {
    * same. Lines before `first` and after the replaced block keep their content (shifted).
    */
   update(text: string): LineChange | null {
-    const old = this.value;
+    const old = this.text;
     if (text === old) return null;
     const p = commonPrefix(old, text);
     const s = commonSuffix(old, text, Math.min(old.length, text.length) - p);
@@ -101,7 +98,7 @@ export class LineIndex {
    * what changed, without comparing the whole text.
    */
   replace(from: number, to: number, insert: string): LineChange {
-    const old = this.value;
+    const old = this.text;
     const a = Math.max(0, Math.min(from, old.length));
     const b = Math.max(a, Math.min(to, old.length));
     return this.splice(a, b, a + insert.length, old.slice(0, a) + insert + old.slice(b));
@@ -109,7 +106,7 @@ export class LineIndex {
 
   // Brings the index to `text`, of which `p`..`newEnd` replaced `p`..`oldEnd` of the old text.
   private splice(p: number, oldEnd: number, newEnd: number, text: string): LineChange {
-    const old = this.value;
+    const old = this.text;
     const first = this.lineOf(p);
     const lastOld = this.lineOf(oldEnd);
     const inserted: number[] = [];
@@ -128,7 +125,6 @@ export class LineIndex {
       for (let j = first + 1 + inserted.length; j < starts.length; j++) starts[j] += delta;
     }
     this.value = text;
-    this.parts = null;
     return { first, oldCount: removed + 1, newCount: inserted.length + 1, from: p, oldEnd, newEnd };
   }
 
@@ -170,37 +166,17 @@ export class LineIndex {
 
   /** Code units `from`..`to` of the text (as `String.slice`, with offsets inside the text). */
   slice(from: number, to: number): string {
-    const parts = this.parts;
-    if (!parts || to <= from) return this.value.slice(from, to);
-    const ends = this.partEnds;
-    // The first piece that ends after `from`.
-    let k = 0;
-    let hi = ends.length - 1;
-    while (k < hi) {
-      const mid = (k + hi) >> 1;
-      if (ends[mid] <= from) k = mid + 1;
-      else hi = mid;
-    }
-    let out = '';
-    for (let at = from; at < to && k < parts.length; k++) {
-      const start = ends[k] - parts[k].length;
-      out += parts[k].slice(at - start, Math.min(to, ends[k]) - start);
-      at = ends[k];
-    }
-    return out;
+    return this.value.slice(from, to);
   }
 
-  /** Makes the text one flat string, if it is still the reader's pieces (see `reset`). */
-  settle(): void {
-    if (!this.parts) return;
-    this.parts = null;
-    flattenInPlace(this.value);
+  /**
+   * One idle step of making a text still in its reader's pieces one string (see `PieceText`);
+   * answers true while steps remain.
+   */
+  settleStep(): boolean {
+    if (typeof this.value === 'string') return false;
+    if (this.value.settleStep()) return true;
+    this.value = this.value.toString();
+    return false;
   }
-}
-
-// Reading one character makes a string built by concatenation one flat string in place, for
-// every holder of it; the engine would do it at the first search or cut anyway, so nothing
-// depends on it but when the copy is paid.
-function flattenInPlace(text: string): void {
-  void text.charCodeAt(0);
 }

@@ -3,6 +3,8 @@
 // still works in document offsets, and the widget's own history undoes across windows.
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { Editor, WINDOWED_LINES } from './editor';
+import type { KnownText } from './editor-lines';
+import { PieceText } from './piece-text';
 import { commentEdit, deleteLineEdit, duplicateLineEdit, indentEdit, type RangeEdit } from './editor-edits';
 
 beforeAll(() => {
@@ -297,14 +299,17 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.el.querySelector('.ed-scroller')).toBeNull();
   });
 
+  // A text as a reader hands it over: pieces cut anywhere, even inside a line, some still in
+  // bytes (all ASCII), and its line starts.
+  function known(text: string, cuts: number[]): KnownText {
+    const pieces = cuts.slice(1).map((end, i) => (i % 2 ? text.slice(cuts[i], end) : new TextEncoder().encode(text.slice(cuts[i], end))));
+    return { text: new PieceText(pieces), lineStarts: [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)] };
+  }
+
   it('takes what a reader learned of a text (line starts, pieces) instead of searching it, with the same result', () => {
     const text = code(3_000);
-    const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
-    // Pieces cut anywhere, even inside a line.
-    const cuts = [0, 7, 40_000, 40_001, 90_123, text.length];
-    const parts = cuts.slice(1).map((end, i) => text.slice(cuts[i], end));
     const given = makeEditor('');
-    given.setValue(parts.reduce((all, part) => all + part, ''), { lineStarts, parts });
+    given.setValue(known(text, [0, 7, 40_000, 40_001, 90_123, text.length]));
     const searched = makeEditor(text);
     for (const offset of [0, 5, 7, 39_990, 40_000, 40_001, text.length >> 1, text.length]) expect(given.lineColOf(offset)).toEqual(searched.lineColOf(offset));
     expect(given.status()).toEqual(searched.status());
@@ -313,6 +318,21 @@ describe('windowed text below the large-document limits', () => {
     given.setSelection(40_000);
     given.insertText('Z');
     expect(given.getValue()).toBe(text.slice(0, 40_000) + 'Z' + text.slice(40_000));
+  });
+
+  it('shows a large text from its pieces without making it one string, until an edit needs it', () => {
+    const reader = known(BIG, [0, 100_000, 100_003, 250_000, BIG.length]);
+    const ed = makeEditor('');
+    ed.setValue(reader);
+    ed.render();
+    ed.setSelection(lineStart(BIG, 30_000));
+    ed.render();
+    expect(ed.status()).toMatchObject({ line: 30_000, totalLines: 60_000, length: BIG.length, large: true });
+    expect(ed.ta.value).toContain('line 30000\nline 30001\n');
+    expect(reader.text.isWhole).toBe(false);
+    typeInControl(ed, 'Z');
+    expect(reader.text.isWhole).toBe(true);
+    expect(ed.getValue()).toBe(BIG.replace('line 30000\n', 'Zline 30000\n'));
   });
 
   it('measures the character cell again when the font changes, and sizes the window by it', () => {

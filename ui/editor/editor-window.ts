@@ -220,7 +220,7 @@ export class TextWindow {
 
   /** Selects the whole document. */
   selectAll(): void {
-    this.applySelection({ anchor: 0, head: this.host.lines.text.length });
+    this.applySelection({ anchor: 0, head: this.host.lines.length });
   }
 
   // ── Editing ────────────────────────────────────────────────────────────────────────────
@@ -264,7 +264,7 @@ export class TextWindow {
     const ctrl = e.ctrlKey || e.metaKey;
     const sel = this.selection();
     if (ctrl && !e.altKey && (e.key === 'Home' || e.key === 'End')) {
-      const head = e.key === 'Home' ? 0 : this.host.lines.text.length;
+      const head = e.key === 'Home' ? 0 : this.host.lines.length;
       e.preventDefault();
       this.select(e.shiftKey ? sel.anchor : head, head, true);
       return true;
@@ -373,7 +373,7 @@ export class TextWindow {
   }
 
   private applySelection(sel: DocSelection): void {
-    const max = this.host.lines.text.length;
+    const max = this.host.lines.length;
     const anchor = Math.max(0, Math.min(max, sel.anchor));
     const head = Math.max(0, Math.min(max, sel.head));
     const a = clipToWindow(anchor, this.start, this.end);
@@ -404,7 +404,7 @@ export class TextWindow {
     const step = Math.max(1, this.viewLineCount() - 1);
     const line = lines.lineOf(sel.head);
     const target = Math.max(0, Math.min(lines.lineCount - 1, line + dir * step));
-    const head = target === line ? (dir > 0 ? lines.text.length : 0) : offsetAtColumn(lines, target, sel.head - lines.startOf(line));
+    const head = target === line ? (dir > 0 ? lines.length : 0) : offsetAtColumn(lines, target, sel.head - lines.startOf(line));
     const y = this.scrollY() + dir * step * this.host.lineH();
     this.select(extend ? sel.anchor : head, head, false);
     this.setScrollY(Math.max(0, y));

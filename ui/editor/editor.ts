@@ -249,34 +249,35 @@ export class Editor {
 
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
-   * `onChange`; the text control's undo history starts afresh. `known`, what the reader of
-   * a long text learned of it (see `LineIndex.reset`), spares the widget a search of the
-   * text for its lines and the copy that would make it one flat string before it is shown;
-   * that copy is left for the first idle moment after.
+   * `onChange`; the text control's undo history starts afresh. A long text can be given as
+   * its reader knows it (`KnownText`): its lines are then not searched for, and it is made one
+   * string only in idle moments after it is shown, or when something needs it whole.
    */
-  setValue(text: string, known?: KnownText): void {
+  setValue(value: string | KnownText): void {
     this.history = null;
     this.viewGeom = null;
     this.crossing = null;
+    const length = typeof value === 'string' ? value.length : value.text.length;
     // Lines are counted first only where the length alone does not decide and the text could
     // have more lines than the limit (n code units hold at most n + 1 lines).
     const limit = this.wordWrap ? LARGE_LINES : WINDOWED_LINES;
-    const lineCount = (): number => known?.lineStarts.length ?? countLines(text);
-    const windowed = wantsWindow(text.length, 0, this.wordWrap) || (text.length >= limit && wantsWindow(text.length, lineCount(), this.wordWrap));
+    const lineCount = (): number => (typeof value === 'string' ? countLines(value) : value.lineStarts.length);
+    const windowed = wantsWindow(length, 0, this.wordWrap) || (length >= limit && wantsWindow(length, lineCount(), this.wordWrap));
     if (windowed) {
-      const oldLength = this.lines.text.length;
-      this.lines.reset(text, known);
-      if (known) whenIdle(this.ta.ownerDocument.defaultView, () => this.lines.settle());
-      this.savedDiff.edit(0, oldLength, text.length, text.length);
+      const oldLength = this.lines.length;
+      this.lines.reset(value);
+      if (typeof value !== 'string') settleWhenIdle(this.ta.ownerDocument.defaultView, this.lines);
+      this.savedDiff.edit(0, oldLength, length, length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
       else this.win.refresh();
-      this.win!.select(text.length, text.length, false);
+      this.win!.select(length, length, false);
       this.dirty = true;
       this.scheduleRender();
       this.updateCursor();
       return;
     }
+    const text = typeof value === 'string' ? value : value.text.toString();
     if (this.win) this.leaveWindow();
     this.ta.value = text;
     // The web view's assignment already puts the caret at the end. It is set again only where
@@ -292,7 +293,7 @@ export class Editor {
   /** True while the text is longer than 500000 code units or has more than 25000 lines. */
   isLarge(): boolean {
     this.syncText();
-    return isLargeText(this.lines.text.length, this.lines.lineCount);
+    return isLargeText(this.lines.length, this.lines.lineCount);
   }
 
   // Start of the selection as last drawn: the window's own while windowed, else the reader's
@@ -305,7 +306,7 @@ export class Editor {
   status(): EditorStatus {
     this.syncText();
     const { line, col } = this.lines.lineColOf(this.shownStart(), this.tabWidth);
-    const length = this.lines.text.length;
+    const length = this.lines.length;
     const totalLines = this.lines.lineCount;
     return { line: line + 1, col: col + 1, totalLines, length, large: isLargeText(length, totalLines) };
   }
@@ -318,7 +319,7 @@ export class Editor {
 
   /** The text's length in code units. */
   get length(): number {
-    return this.win ? this.lines.text.length : this.ta.value.length;
+    return this.win ? this.lines.length : this.ta.value.length;
   }
 
   /**
@@ -699,7 +700,7 @@ export class Editor {
    */
   render(): void {
     this.syncText();
-    const large = isLargeText(this.lines.text.length, this.lines.lineCount);
+    const large = isLargeText(this.lines.length, this.lines.lineCount);
     if (this.el.classList.contains('ed-large') !== large) this.el.classList.toggle('ed-large', large);
     setStyle(this.gutter, 'display', this.lineNumbers && !this.wraps ? '' : 'none');
     if (this.wraps) this.drawWholeText();
@@ -872,7 +873,7 @@ export class Editor {
     const change = this.lines.update(this.ta.value);
     if (!change) return;
     this.tokensFollow(change);
-    this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
+    this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
     const after = this.lines.text;
     if (this.history || this.wantsWindow()) {
       const edit = { from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) };
@@ -948,7 +949,7 @@ export class Editor {
 
   // Lines the token cache describes: none while large, where nothing is coloured.
   private tokenLines(): number {
-    return isLargeText(this.lines.text.length, this.lines.lineCount) ? 0 : this.lines.lineCount;
+    return isLargeText(this.lines.length, this.lines.lineCount) ? 0 : this.lines.lineCount;
   }
 
   // Keeps the token cache in step with a change of the line index.
@@ -962,7 +963,7 @@ export class Editor {
   }
 
   private wantsWindow(): boolean {
-    return wantsWindow(this.lines.text.length, this.lines.lineCount, this.wordWrap);
+    return wantsWindow(this.lines.length, this.lines.lineCount, this.wordWrap);
   }
 
   // Windows the text control when the text has grown past the window limits (or word wrap went
@@ -1007,7 +1008,7 @@ export class Editor {
       quietly: (action) => this.quietly(action),
       docChanged: (change) => {
         this.tokensFollow(change);
-        this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.text.length);
+        this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
       },
       edited: () => this.textChanged(),
       scrolled: () => this.syncScroll(),
@@ -1087,7 +1088,7 @@ export class Editor {
   // The coloured lines of the drawn window, rebuilding only those that changed; none while large.
   private drawLines(): void {
     const { from, to } = this.drawn;
-    if (isLargeText(this.lines.text.length, this.lines.lineCount)) {
+    if (isLargeText(this.lines.length, this.lines.lineCount)) {
       this.lineView.clear();
       return;
     }
@@ -1135,6 +1136,13 @@ export class Editor {
 function whenIdle(view: (Window & typeof globalThis) | null, task: () => void): void {
   if (view?.requestIdleCallback) view.requestIdleCallback(task, { timeout: 2000 });
   else setTimeout(task, 0);
+}
+
+// Makes a text still in its reader's pieces one string, a step in each idle moment.
+function settleWhenIdle(view: (Window & typeof globalThis) | null, lines: LineIndex): void {
+  whenIdle(view, () => {
+    if (lines.settleStep()) settleWhenIdle(view, lines);
+  });
 }
 
 // The text's only line break is LF, whatever a caller hands in.

@@ -21,6 +21,7 @@ import { showAboutBox } from './about-box';
 import { orderCommands, type Command, type CommandRow } from './command-table';
 import { controllerCommands } from './controller-commands';
 import type { ClosedTab, Doc } from './doc';
+import type { SavedText } from './documents-host';
 import * as documents from './documents';
 import type { Feature, FeaturePlaces } from './features';
 import { interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
@@ -63,7 +64,7 @@ export class App {
   /** Id counter of documents. */
   seq = 1;
   /** Document id to the text last loaded or saved. */
-  readonly lastSaved = new Map<number, string>();
+  readonly lastSaved = new Map<number, SavedText>();
   /** Closed tabs, newest last. */
   readonly closed: ClosedTab[] = [];
 

@@ -3,9 +3,16 @@
 
 import type { Editor, EditorStatus } from '../editor/editor';
 import type { KnownText } from '../editor/editor-lines';
+import type { PieceText } from '../editor/piece-text';
 import { CancelError, errorText } from '../core/errors';
 import type { NotificationKind } from '../core/notify';
 import type { Doc } from './doc';
+
+/**
+ * The text last loaded or saved. A long file's stays in the pieces it was read in until it is
+ * needed whole (`String` of it makes it one string).
+ */
+export type SavedText = string | PieceText;
 
 /** What the file operations need of the controller. */
 export interface DocumentsHost {
@@ -16,7 +23,7 @@ export interface DocumentsHost {
   /** Id counter of documents. */
   seq: number;
   /** Document id to the text last loaded or saved. */
-  readonly lastSaved: Map<number, string>;
+  readonly lastSaved: Map<number, SavedText>;
   /** A new editor with the view settings, wired to the unsaved mark and the status bar. */
   makeEditor(): Editor;
   /** Gives the document's editor its language and line-comment marker. */
@@ -34,13 +41,13 @@ export interface DocumentsHost {
 }
 
 /**
- * Appends a made document with its text as the saved text, and shows it. `known`, what the
- * reading learned of a long text, spares the editor work before it shows it.
+ * Appends a made document with its text as the saved text, and shows it. A long text as its
+ * reader knows it (`KnownText`) is shown without being made one string first.
  */
-export function addDocument(host: DocumentsHost, doc: Doc, text: string, known?: KnownText): void {
-  doc.editor.setValue(text, known);
+export function addDocument(host: DocumentsHost, doc: Doc, text: string | KnownText): void {
+  doc.editor.setValue(text);
   host.applyDocLanguage(doc);
-  host.lastSaved.set(doc.id, text);
+  host.lastSaved.set(doc.id, typeof text === 'string' ? text : text.text);
   host.docs.push(doc);
   host.activate(doc);
 }

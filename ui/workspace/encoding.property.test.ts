@@ -208,7 +208,7 @@ describe('decoding bytes as they arrive in pieces', () => {
       const bytes = byteFlavours[flavour]!(random, random.pick(ENDINGS));
       // Damage now and then, early or late, so that the fallback is taken too.
       if (bytes.length > 0 && random.int(4) === 0) bytes[random.int(bytes.length)] = 0xff;
-      const decoder = new PieceDecoder(1 + random.int(8));
+      const decoder = new PieceDecoder(0);
       for (let at = 0; at < bytes.length; ) {
         const end = Math.min(bytes.length, at + random.int(6));
         decoder.push(bytes.subarray(at, end));
@@ -217,11 +217,42 @@ describe('decoding bytes as they arrive in pieces', () => {
       expect(decoder.size).toBe(bytes.length);
       const { known, ...result } = decoder.finish();
       expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
-      // What the decoding learned on the way describes the text exactly.
+      // What the decoding learned on the way is there for any clean text (of three bytes or
+      // more) without a CR, and describes it exactly.
+      const clean = result.exact && result.eol === '\n' && result.encoding !== 'latin1' && bytes.length >= 3;
+      expect({ seed, known: known !== undefined }).toEqual({ seed, known: clean });
       if (known) {
         const lineStarts = [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)];
-        expect({ seed, lineStarts: known.lineStarts, text: known.parts.join('') }).toEqual({ seed, lineStarts, text: result.text });
+        expect({ seed, lineStarts: known.lineStarts, text: known.text.slice(0, known.text.length) }).toEqual({ seed, lineStarts, text: result.text });
       }
+    }
+  });
+});
+
+describe('looking through ASCII pieces for their lines', () => {
+  it('finds every line start in pieces of any length and alignment, and leaves a piece with a high byte to the decoder', () => {
+    for (const seed of SEEDS.slice(0, 100)) {
+      const random = randomSource(seed);
+      // Lines of every length, so that LF falls on every place in a word; now and then one
+      // byte above ASCII at any place.
+      const text = Array.from({ length: 1 + random.int(80) }, () => 'x'.repeat(random.int(9))).join('\n');
+      const bytes = new TextEncoder().encode(text);
+      if (random.int(3) === 0 && bytes.length > 0) bytes[random.int(bytes.length)] = 0xc3;
+      // Pieces cut from a larger buffer, so they start at any offset of their memory.
+      const padded = new Uint8Array(bytes.length + 3);
+      const shift = random.int(4);
+      padded.set(bytes, shift);
+      const decoder = new PieceDecoder(0);
+      for (let at = 0; at < bytes.length; ) {
+        const end = Math.min(bytes.length, at + 1 + random.int(40));
+        decoder.push(padded.subarray(shift + at, shift + end));
+        at = end;
+      }
+      const { known, ...result } = decoder.finish();
+      expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
+      if (!result.exact || result.encoding === 'latin1' || bytes.length < 3) continue;
+      const lineStarts = [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)];
+      expect({ seed, lineStarts: known?.lineStarts, text: known?.text.slice(0, result.text.length) }).toEqual({ seed, lineStarts, text: result.text });
     }
   });
 });

@@ -2,6 +2,7 @@
 // encoding, byte-order mark and line ending, and encoding back to the same form.
 // Pure functions; none of them fails.
 import type { KnownText } from '../editor/editor-lines';
+import { PieceText, type TextPiece } from '../editor/piece-text';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 /** The five encodings a document can carry. */
@@ -27,13 +28,16 @@ export interface DecodedText {
    */
   exact: boolean;
   /**
-   * For text read in pieces without a CR: where its lines start, found on the way, and the
-   * decoded pieces `text` was joined from. Spares the editor a search and a copy of the text.
+   * For text read in pieces without a CR: the text in those pieces and where its lines start,
+   * found on the way. Spares the editor a search of the text, and the text's copy into one
+   * string before it is shown (`text` makes that copy).
    */
   known?: KnownText;
 }
 
 const SAMPLE_BYTES = 8192;
+
+const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 // Built once: character code to Windows-1252 byte, for the 32 bytes that differ from
 // their code point.
@@ -110,11 +114,9 @@ export function decodeText(bytes: Uint8Array): DecodedText {
   }
 }
 
-// Pieces are decoded once this many bytes wait: each call of a streaming decoder has a cost
-// of its own, which network pieces of a few KiB would pay thousands of times. A piece this
-// large is decoded as it is, without being copied into a batch first: a fresh buffer of
-// many MiB costs more to obtain from the system than to fill.
-const DECODE_BATCH = 512 * 1024;
+// A text read from fewer bytes is made one string at once: that costs little, and the editor
+// needs a text of that size whole for its first frame anyway (colours and bracket marks).
+const KEEP_PIECES_FROM = 1024 * 1024;
 
 function joined(pieces: readonly Uint8Array[], size: number): Uint8Array {
   if (pieces.length === 1) return pieces[0]!;
@@ -123,68 +125,141 @@ function joined(pieces: readonly Uint8Array[], size: number): Uint8Array {
   return all;
 }
 
+// Notes where lines start in `bytes` (offset `base` in the text) when all of them are ASCII,
+// and answers whether they were; nothing is noted when they were not. Whole 32-bit words are
+// looked at where the machine is little-endian, several times faster than byte by byte: a
+// high bit anywhere is a byte above ASCII, and a word can hold an LF only when the word XOR
+// four LFs has a zero byte (then each of its bytes is looked at).
+function scanAscii(bytes: Uint8Array, base: number, starts: number[]): boolean {
+  const before = starts.length;
+  const n = bytes.length;
+  const head = MACHINE_LITTLE_ENDIAN ? Math.min(n, (4 - (bytes.byteOffset & 3)) & 3) : n;
+  const words = (n - head) >>> 2;
+  let high = 0;
+  for (let i = 0; i < head; i++) {
+    const byte = bytes[i]!;
+    high |= byte;
+    if (byte === 10) starts.push(base + i + 1);
+  }
+  const word = words > 0 ? new Int32Array(bytes.buffer, bytes.byteOffset + head, words) : new Int32Array(0);
+  for (let k = 0; k < words; k++) {
+    const v = word[k]!;
+    high |= v;
+    const x = v ^ 0x0a0a0a0a;
+    if ((((x - 0x01010101) | 0) & ~x & 0x80808080) !== 0) {
+      const at = base + head + k * 4;
+      if ((v & 0xff) === 0x0a) starts.push(at + 1);
+      if ((v & 0xff00) === 0x0a00) starts.push(at + 2);
+      if ((v & 0xff0000) === 0x0a0000) starts.push(at + 3);
+      if (v >>> 24 === 0x0a) starts.push(at + 4);
+    }
+  }
+  for (let i = head + words * 4; i < n; i++) {
+    const byte = bytes[i]!;
+    high |= byte;
+    if (byte === 10) starts.push(base + i + 1);
+  }
+  if ((high & 0x80808080) === 0) return true;
+  starts.length = before;
+  return false;
+}
+
 /**
- * `decodeText` for bytes that arrive in pieces: they are decoded as they come, while the
- * rest is still on its way, and `finish` answers what `decodeText` of all the bytes would.
- * Bytes that are not clean in the form the first bytes announce leave the work to
- * `decodeText` at the end, which then decides as always.
+ * `decodeText` for bytes that arrive in pieces: the work is done as they come, while the rest
+ * is still on its way, and `finish` answers what `decodeText` of all the bytes would. A UTF-8
+ * piece that is all ASCII is only looked through for line breaks and kept as it is (one byte
+ * is one code unit); the text then stays in its pieces until something needs it whole (see
+ * `PieceText`). Bytes that are not clean in the form the first bytes announce leave the work
+ * to `decodeText` at the end, which then decides as always.
  */
 export class PieceDecoder {
   /** How many bytes have arrived. */
   size = 0;
   private readonly pieces: Uint8Array[] = [];
-  private waiting: Uint8Array[] = [];
-  private waitingSize = 0;
-  private readonly parts: string[] = [];
-  // Whether any decoded part held a CR: without one, the whole text need not be searched
-  // for line endings once more at the end.
+  // Bytes before the form is known (the first three decide it).
+  private head: Uint8Array[] = [];
+  private readonly parts: TextPiece[] = [];
+  // Whether any piece held a CR: line breaks are then unified at the end, which moves them.
   private carriageReturns = false;
-  // Where the lines of the decoded text start, found part by part while the bytes arrive;
-  // dropped at the first CR (line breaks are then unified, which moves them).
+  // Where the lines of the text start, found piece by piece; dropped at the first CR.
   private lineStarts: number[] | null = [0];
   private decodedLength = 0;
   private form: { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } | null = null;
+  // Whether the streaming decoder may hold the first bytes of a character cut by a piece's end.
+  private decoderHolds = false;
   private failed = false;
 
-  /** `batch`: how many bytes are gathered before they are decoded. */
-  constructor(private readonly batch = DECODE_BATCH) {}
+  /** `keepPiecesFrom`: the size from which a text is kept in its pieces. */
+  constructor(private readonly keepPiecesFrom = KEEP_PIECES_FROM) {}
 
   push(piece: Uint8Array): void {
     this.pieces.push(piece);
     this.size += piece.length;
     if (this.failed) return;
-    this.waiting.push(piece);
-    this.waitingSize += piece.length;
-    // The form is known from the first three bytes.
-    if (!this.form && this.size >= 3) this.form = formOf(joined(this.waiting, this.waitingSize));
-    if (this.form && this.waitingSize >= this.batch) this.decodeWaiting(true);
+    if (!this.form) {
+      this.head.push(piece);
+      if (this.size < 3) return;
+      const bytes = joined(this.head, this.size);
+      this.head = [];
+      this.form = formOf(bytes);
+      piece = bytes.subarray(this.form.markBytes);
+    }
+    this.take(piece);
   }
 
   finish(): DecodedText {
-    if (this.form) {
-      this.decodeWaiting(false);
-      if (!this.failed) {
-        // Joined by concatenation, which copies nothing yet: a long text is shown from its
-        // pieces, and made one flat string only after.
-        const text = this.parts.reduce((all, part) => all + part, '');
-        const { encoding, bom } = this.form;
-        // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
-        if (!this.carriageReturns) return { text, encoding, bom, eol: '\n', replaced: false, exact: true, known: this.lineStarts ? { lineStarts: this.lineStarts, parts: this.parts } : undefined };
-        return decoded(text, encoding, bom);
-      }
-    }
-    return decodeText(joined(this.pieces, this.size));
+    const form = this.form;
+    if (form && !this.failed) this.flush();
+    if (!form || this.failed) return decodeText(joined(this.pieces, this.size));
+    const text = new PieceText(this.parts);
+    const { encoding, bom } = form;
+    if (this.carriageReturns) return decoded(text.toString(), encoding, bom);
+    // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
+    if (this.size < this.keepPiecesFrom) return { text: text.toString(), encoding, bom, eol: '\n', replaced: false, exact: true };
+    return {
+      get text() {
+        return text.toString();
+      },
+      encoding,
+      bom,
+      eol: '\n',
+      replaced: false,
+      exact: true,
+      known: { text, lineStarts: this.lineStarts! },
+    };
   }
 
-  private decodeWaiting(stream: boolean): void {
-    if (this.failed) return;
+  private take(bytes: Uint8Array): void {
     const form = this.form!;
-    const bytes = joined(this.waiting, this.waitingSize).subarray(form.markBytes);
-    form.markBytes = 0;
-    this.waiting = [];
-    this.waitingSize = 0;
+    if (bytes.length === 0) return;
+    // After a CR the line starts are of no use, but the bytes are still looked through.
+    if (form.encoding.startsWith('utf-8') && scanAscii(bytes, this.decodedLength, this.lineStarts ?? [])) {
+      if (!this.carriageReturns && bytes.indexOf(13) >= 0) {
+        this.carriageReturns = true;
+        this.lineStarts = null;
+      }
+      // A character cut by the last decoded piece's end cannot go on in ASCII: that is an error.
+      if (this.decoderHolds && !this.flush()) return;
+      this.parts.push(bytes);
+      this.decodedLength += bytes.length;
+      return;
+    }
+    this.decode(bytes, true);
+  }
+
+  // Ends the streaming decoder's run; false (and the work left to the end) when it held part
+  // of a character.
+  private flush(): boolean {
+    this.decoderHolds = false;
+    this.decode(new Uint8Array(0), false);
+    return !this.failed;
+  }
+
+  private decode(bytes: Uint8Array, stream: boolean): void {
     try {
-      const part = form.decoder.decode(bytes, { stream });
+      const part = this.form!.decoder.decode(bytes, { stream });
+      this.decoderHolds = stream;
+      if (!part) return;
       if (!this.carriageReturns && part.indexOf('\r') >= 0) {
         this.carriageReturns = true;
         this.lineStarts = null;
@@ -260,8 +335,6 @@ export function normalizeLineEndings(text: string): string {
 export function applyLineEnding(text: string, eol: LineEnding): string {
   return eol === '\n' ? text : text.replace(/\n/g, eol);
 }
-
-const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 // The mark and the code units in the machine's own order through a typed array, then the
 // bytes of each unit swapped when the file wants the other order.

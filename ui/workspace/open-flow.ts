@@ -7,7 +7,7 @@ import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
 import { addDocument, reportFailure, type DocumentsHost } from './documents-host';
-import { decodeText, PieceDecoder } from './encoding';
+import { decodeText, PieceDecoder, type DecodedText } from './encoding';
 import type { FileSource } from './file-source';
 import type { RecentFile } from './recent-files';
 
@@ -17,6 +17,14 @@ export const LARGE_FILE_BYTES = 24 * 1024 * 1024;
 /** True when `doc` is the file `name` in `path` of `drive` (folders and name compared exactly). */
 export function isDocOf(doc: Doc, drive: string, path: readonly string[], name: string): boolean {
   return doc.drive === drive && doc.name === name && doc.path !== undefined && doc.path.join('/') === path.join('/');
+}
+
+// The first line of a decoded text (all the language detection reads of it), without making a
+// long text one string.
+function firstLineOf(decoded: DecodedText): string {
+  const known = decoded.known;
+  if (!known) return decoded.text;
+  return known.text.slice(0, known.lineStarts.length > 1 ? known.lineStarts[1]! - 1 : known.text.length);
 }
 
 /** Asks before a file over 24 MiB becomes a document; true to go on. */
@@ -52,7 +60,7 @@ export async function openNativeFile(
     await source.readPieces(where, (piece) => decoder.push(piece));
     if (!(await agreesToLargeFile(name, decoder.size))) return null;
     const decoded = decoder.finish();
-    const language = detectLanguage(name, decoded.text).id;
+    const language = detectLanguage(name, firstLineOf(decoded)).id;
 
     // An unchanged tab of the same file is shown as it is; a dirty one does not count, so
     // the file then opens beside it.
@@ -79,8 +87,12 @@ export async function openNativeFile(
       mtime,
       replacedBytes: decoded.replaced,
     };
-    if (decoded.exact) doc.disk = { text: decoded.text, size: decoder.size, encoding: decoded.encoding, bom: decoded.bom, eol: decoded.eol };
-    addDocument(host, doc, decoded.text, decoded.known);
+    if (decoded.exact) {
+      const { encoding, bom, eol } = decoded;
+      // Read at the first save: a long text is by then one string.
+      doc.disk = { get text() { return decoded.text; }, size: decoder.size, encoding, bom, eol };
+    }
+    addDocument(host, doc, decoded.known ?? decoded.text);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;
   } catch (error) {
