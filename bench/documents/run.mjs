@@ -1,6 +1,6 @@
 // Opening and saving a 24 MiB source file, run on demand:
 //
-//   node bench/documents/run.mjs [--bin build/orveli] [--rounds 5] [--size 24]
+//   node bench/documents/run.mjs [--bin build/orveli] [--rounds 5] [--size 24] [--flavour ascii|crlf|utf8]
 //                                [--only open,save,direct] [--bundle dir]
 //
 // Starts `orveli --serve` with a scratch drive D holding a JavaScript file of --size MiB
@@ -34,21 +34,35 @@ const BIN = hostBinary();
 const ROUNDS = Number(option('--rounds', '5'));
 const BUNDLE = option('--bundle', '');
 const SIZE = Math.round(Number(option('--size', '24')) * 1024 * 1024);
+const FLAVOUR = option('--flavour', 'ascii');
 const DIRECT_SIZE = 24 * 1024 * 1024;
 const ONLY = option('--only', 'open,save,direct').split(',');
 const NAME = 'big.js';
 const DIRECT_NAME = 'direct.js';
 
-/** A deterministic JavaScript text of exactly `size` bytes (ASCII, LF line endings). */
-function sourceText(size) {
+/**
+ * A deterministic JavaScript text of exactly `size` bytes: ASCII with LF line endings, or with
+ * `flavour` "crlf" CR LF line endings, or with "utf8" a comment in other scripts every 50 lines.
+ */
+function sourceText(size, flavour = 'ascii') {
+  const eol = flavour === 'crlf' ? '\r\n' : '\n';
   const lines = [];
   let length = 0;
   for (let i = 0; length < size; i++) {
-    const line = i % 7 === 0 ? `// section ${i}: helpers for the ${i % 13} table` : `  const value${i} = compute(${i}, "item-${i % 97}") + ${i % 31}; // step`;
+    const line =
+      flavour === 'utf8' && i % 50 === 0
+        ? `// Größe ${i}: Übersicht — 表 ${i % 13} · ключ`
+        : i % 7 === 0
+          ? `// section ${i}: helpers for the ${i % 13} table`
+          : `  const value${i} = compute(${i}, "item-${i % 97}") + ${i % 31}; // step`;
     lines.push(line);
-    length += line.length + 1;
+    length += Buffer.byteLength(line) + eol.length;
   }
-  return lines.join('\n').slice(0, size - 1) + '\n';
+  // Cut to the size on a character's border and ended with a line break.
+  const bytes = Buffer.from(lines.join(eol));
+  let cut = size - eol.length;
+  while (cut > 0 && (bytes[cut] & 0xc0) === 0x80) cut--;
+  return Buffer.concat([bytes.subarray(0, cut), Buffer.alloc(size - eol.length - cut, 0x20), Buffer.from(eol)]);
 }
 
 
@@ -203,10 +217,10 @@ function copyAndSync(from, to) {
 async function main() {
   const drive = mkdtempSync(join(tmpdir(), 'orveli-bench-docs-'));
   const file = join(drive, NAME);
-  const text = sourceText(SIZE);
+  const text = sourceText(SIZE, FLAVOUR);
   writeFileSync(file, text);
   if (statSync(file).size !== SIZE) throw new Error(`the source file is not ${SIZE} bytes`);
-  const directText = sourceText(DIRECT_SIZE);
+  const directText = sourceText(DIRECT_SIZE).toString('latin1');
   const directCopy = join(drive, 'direct-reference.js');
   writeFileSync(directCopy, directText);
   writeFileSync(join(drive, DIRECT_NAME), '// small\n');

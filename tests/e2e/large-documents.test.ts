@@ -115,6 +115,31 @@ describe('large files', () => {
     expect(await page.locator('[role="dialog"]').count()).toBe(0);
   }, 120_000);
 
+  it('opens a long CR LF file with lines in other scripts, shows them, and saves an edit in the same form', async () => {
+    // About 3 MiB: long enough to be shown from the pieces it arrived in.
+    const lines = Array.from({ length: 60_000 }, (_, i) => (i % 1000 === 0 ? `// Größe ${i} — ключ 表 😀` : `  const value${i} = compute(${i});`));
+    const bytes = Buffer.from(lines.join('\r\n') + '\r\n');
+    writeFileSync(join(sandbox, 'crlf.js'), bytes);
+
+    await pickFromDrive('crlf.js');
+    await page.waitForSelector('.tabs .tab.on .tab-name:text-is("crlf.js")', { timeout: 30_000 });
+    await painted();
+    expect(await page.textContent('.st-eol')).toBe('CRLF');
+    expect(await page.textContent('.st-enc')).toBe('UTF-8');
+    expect(await page.$eval('.ed-ta', (ta) => (ta as HTMLTextAreaElement).value.split('\n').slice(0, 3))).toEqual(lines.slice(0, 3));
+
+    await page.click('.ed-ta');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('// Ende 😀');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => page.textContent('.toast'), { timeout: 30_000 }).toBe('Saved crlf.js');
+    const saved = readFileSync(join(sandbox, 'crlf.js'));
+    expect(saved.equals(Buffer.concat([bytes, Buffer.from('// Ende 😀\r\n')]))).toBe(true);
+    await page.keyboard.press('Control+w');
+    await expect.poll(() => page.locator('.tabs .tab-name:text-is("crlf.js")').count()).toBe(0);
+  }, 120_000);
+
   it('asks before opening a file one byte over 24 MiB, and Cancel opens nothing', async () => {
     writeFileSync(join(sandbox, 'bigger.js'), sourceText(LIMIT + 1));
     const tabs = await page.locator('.tabs .tab').count();

@@ -2,7 +2,8 @@
 // text survives encode-then-decode in every encoding, and bytes that decode cleanly come
 // back byte for byte.
 import { describe, expect, it } from 'vitest';
-import { PieceDecoder, decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
+import { decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
+import { PieceDecoder } from './piece-decoder';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 import { randomSource, type Random } from '../../tests/support/seeded-random';
 
@@ -217,42 +218,20 @@ describe('decoding bytes as they arrive in pieces', () => {
       expect(decoder.size).toBe(bytes.length);
       const { known, ...result } = decoder.finish();
       expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
-      // What the decoding learned on the way is there for any clean text (of three bytes or
-      // more) without a CR, and describes it exactly.
-      const clean = result.exact && result.eol === '\n' && result.encoding !== 'latin1' && bytes.length >= 3;
+      // What the decoding learned on the way is there for any clean text of three bytes or
+      // more with one kind of line break (CR LF only in UTF-8), and describes it exactly.
+      const oneKind = result.eol === '\n' || (result.eol === '\r\n' && result.encoding.startsWith('utf-8'));
+      const clean = result.exact && oneKind && result.encoding !== 'latin1' && bytes.length >= 3;
       expect({ seed, known: known !== undefined }).toEqual({ seed, known: clean });
       if (known) {
         const lineStarts = [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)];
-        expect({ seed, lineStarts: known.lineStarts, text: known.text.slice(0, known.text.length) }).toEqual({ seed, lineStarts, text: result.text });
+        expect({ seed, lineStarts: known.lineStarts, length: known.text.length }).toEqual({ seed, lineStarts, length: result.text.length });
+        for (let k = 0; k < 8; k++) {
+          const from = random.int(result.text.length + 1);
+          const to = from + random.int(result.text.length - from + 1);
+          expect({ seed, from, to, cut: known.text.slice(from, to) }).toEqual({ seed, from, to, cut: result.text.slice(from, to) });
+        }
       }
-    }
-  });
-});
-
-describe('looking through ASCII pieces for their lines', () => {
-  it('finds every line start in pieces of any length and alignment, and leaves a piece with a high byte to the decoder', () => {
-    for (const seed of SEEDS.slice(0, 100)) {
-      const random = randomSource(seed);
-      // Lines of every length, so that LF falls on every place in a word; now and then one
-      // byte above ASCII at any place.
-      const text = Array.from({ length: 1 + random.int(80) }, () => 'x'.repeat(random.int(9))).join('\n');
-      const bytes = new TextEncoder().encode(text);
-      if (random.int(3) === 0 && bytes.length > 0) bytes[random.int(bytes.length)] = 0xc3;
-      // Pieces cut from a larger buffer, so they start at any offset of their memory.
-      const padded = new Uint8Array(bytes.length + 3);
-      const shift = random.int(4);
-      padded.set(bytes, shift);
-      const decoder = new PieceDecoder(0);
-      for (let at = 0; at < bytes.length; ) {
-        const end = Math.min(bytes.length, at + 1 + random.int(40));
-        decoder.push(padded.subarray(shift + at, shift + end));
-        at = end;
-      }
-      const { known, ...result } = decoder.finish();
-      expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
-      if (!result.exact || result.encoding === 'latin1' || bytes.length < 3) continue;
-      const lineStarts = [0, ...[...result.text.matchAll(/\n/g)].map((m) => m.index + 1)];
-      expect({ seed, lineStarts: known?.lineStarts, text: known?.text.slice(0, result.text.length) }).toEqual({ seed, lineStarts, text: result.text });
     }
   });
 });

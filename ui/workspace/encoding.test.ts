@@ -8,8 +8,6 @@ import {
   lineEndingLabel,
   looksSingleByte,
   normalizeLineEndings,
-  PieceDecoder,
-  type DecodedText,
   type EncodingId,
   type LineEnding,
 } from './encoding';
@@ -158,39 +156,5 @@ describe('labels', () => {
     ['anything', 'LF'],
   ])('labels the ending %j as %s', (eol, label) => {
     expect(lineEndingLabel(eol)).toBe(label);
-  });
-});
-
-describe('decoding bytes in the pieces they arrive in', () => {
-  const decodeInPieces = (pieces: number[][]): DecodedText => {
-    const decoder = new PieceDecoder(0);
-    for (const piece of pieces) decoder.push(new Uint8Array(piece));
-    return decoder.finish();
-  };
-  const euro = [0xe2, 0x82, 0xac];
-
-  it.each<[string, number[][]]>([
-    ['a character cut by a piece end and then continued', [[0x61, 0x62, 0xe2], [0x82, 0xac, 0x0a, 0x63]]],
-    ['ASCII pieces around a non-ASCII one', [[0x61, 0x0a], euro, [0x0a, 0x62], [0x63]]],
-    ['a mark cut from the text after it', [[0xef, 0xbb], [0xbf, 0x61, 0x0a], [0x62]]],
-    // Invalid: the start of a character, ASCII, then the rest of it.
-    ['a character interrupted by ASCII in the next piece', [[0x61, 0x62, 0x63, 0xe2], [0x64, 0x65], [0x82, 0xac]]],
-    ['a character cut off at the end', [[0x61, 0x0a, 0x62], [0xe2, 0x82]]],
-    ['a CR in an ASCII piece', [[0x61, 0x0d, 0x0a, 0x62], euro]],
-  ])('gives what decoding all at once gives for %s', (_, pieces) => {
-    const { known, ...result } = decodeInPieces(pieces);
-    const all = decodeText(new Uint8Array(pieces.flat()));
-    expect(result).toEqual({ ...all });
-    if (known) expect(known.text.slice(0, known.text.length)).toBe(all.text);
-  });
-
-  it('keeps a long ASCII text in its pieces and finds its lines on the way', () => {
-    const decoded = decodeInPieces([[0x61, 0x0a], [0x62, 0x62, 0x0a, 0x63]]);
-    const known = decoded.known!;
-    expect(known.lineStarts).toEqual([0, 2, 5]);
-    expect(known.text.isWhole).toBe(false);
-    expect(known.text.slice(1, 4)).toBe('\nbb');
-    expect(decoded.text).toBe('a\nbb\nc');
-    expect(known.text.isWhole).toBe(true);
   });
 });

@@ -2,7 +2,6 @@
 // encoding, byte-order mark and line ending, and encoding back to the same form.
 // Pure functions; none of them fails.
 import type { KnownText } from '../editor/editor-lines';
-import { PieceText, type TextPiece } from '../editor/piece-text';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 /** The five encodings a document can carry. */
@@ -37,7 +36,8 @@ export interface DecodedText {
 
 const SAMPLE_BYTES = 8192;
 
-const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+/** True on a machine that keeps the low byte of a number first. */
+export const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 // Built once: character code to Windows-1252 byte, for the 32 bytes that differ from
 // their code point.
@@ -46,7 +46,8 @@ const WINDOWS_1252_REVERSE = new Map<number, number>(WINDOWS_1252_HIGH.map((code
 // ignoreBOM keeps a mark inside the content as a character: only the decoder's own
 // leading mark check may remove one.
 const utf8Lenient = new TextDecoder('utf-8', { ignoreBOM: true });
-const utf8Strict = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+/** UTF-8 that fails on any invalid byte and keeps a mark inside the text. */
+export const utf8Strict = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 const utf16le = new TextDecoder('utf-16le', { ignoreBOM: true });
 const utf16be = new TextDecoder('utf-16be', { ignoreBOM: true });
 const utf16leStrict = new TextDecoder('utf-16le', { fatal: true, ignoreBOM: true });
@@ -79,7 +80,11 @@ function decodeWindows1252(bytes: Uint8Array): string {
   return parts.join('');
 }
 
-function decoded(raw: string, encoding: EncodingId, bom: boolean, replaced = false): DecodedText {
+/**
+ * What `decodeText` reports for `raw`, the characters read from a file in `encoding`: line
+ * breaks unified, the dominant ending, and whether the text encodes back to the same bytes.
+ */
+export function decoded(raw: string, encoding: EncodingId, bom: boolean, replaced = false): DecodedText {
   const counts = lineEndingCounts(raw);
   const kinds = (counts.crlf > 0 ? 1 : 0) + (counts.lf > 0 ? 1 : 0) + (counts.cr > 0 ? 1 : 0);
   return { text: normalizeLineEndings(raw), encoding, bom, eol: dominantEnding(counts), replaced, exact: !replaced && kinds <= 1 };
@@ -112,181 +117,6 @@ export function decodeText(bytes: Uint8Array): DecodedText {
     if (looksSingleByte(bytes)) return decoded(decodeWindows1252(bytes), 'latin1', false);
     return decoded(utf8Lenient.decode(bytes), 'utf-8', false, true);
   }
-}
-
-// A text read from fewer bytes is made one string at once: that costs little, and the editor
-// needs a text of that size whole for its first frame anyway (colours and bracket marks).
-const KEEP_PIECES_FROM = 1024 * 1024;
-
-function joined(pieces: readonly Uint8Array[], size: number): Uint8Array {
-  if (pieces.length === 1) return pieces[0]!;
-  const all = new Uint8Array(size);
-  pieces.reduce((at, piece) => (all.set(piece, at), at + piece.length), 0);
-  return all;
-}
-
-// Notes where lines start in `bytes` (offset `base` in the text) when all of them are ASCII,
-// and answers whether they were; nothing is noted when they were not. Whole 32-bit words are
-// looked at where the machine is little-endian, several times faster than byte by byte: a
-// high bit anywhere is a byte above ASCII, and a word can hold an LF only when the word XOR
-// four LFs has a zero byte (then each of its bytes is looked at).
-function scanAscii(bytes: Uint8Array, base: number, starts: number[]): boolean {
-  const before = starts.length;
-  const n = bytes.length;
-  const head = MACHINE_LITTLE_ENDIAN ? Math.min(n, (4 - (bytes.byteOffset & 3)) & 3) : n;
-  const words = (n - head) >>> 2;
-  let high = 0;
-  for (let i = 0; i < head; i++) {
-    const byte = bytes[i]!;
-    high |= byte;
-    if (byte === 10) starts.push(base + i + 1);
-  }
-  const word = words > 0 ? new Int32Array(bytes.buffer, bytes.byteOffset + head, words) : new Int32Array(0);
-  for (let k = 0; k < words; k++) {
-    const v = word[k]!;
-    high |= v;
-    const x = v ^ 0x0a0a0a0a;
-    if ((((x - 0x01010101) | 0) & ~x & 0x80808080) !== 0) {
-      const at = base + head + k * 4;
-      if ((v & 0xff) === 0x0a) starts.push(at + 1);
-      if ((v & 0xff00) === 0x0a00) starts.push(at + 2);
-      if ((v & 0xff0000) === 0x0a0000) starts.push(at + 3);
-      if (v >>> 24 === 0x0a) starts.push(at + 4);
-    }
-  }
-  for (let i = head + words * 4; i < n; i++) {
-    const byte = bytes[i]!;
-    high |= byte;
-    if (byte === 10) starts.push(base + i + 1);
-  }
-  if ((high & 0x80808080) === 0) return true;
-  starts.length = before;
-  return false;
-}
-
-/**
- * `decodeText` for bytes that arrive in pieces: the work is done as they come, while the rest
- * is still on its way, and `finish` answers what `decodeText` of all the bytes would. A UTF-8
- * piece that is all ASCII is only looked through for line breaks and kept as it is (one byte
- * is one code unit); the text then stays in its pieces until something needs it whole (see
- * `PieceText`). Bytes that are not clean in the form the first bytes announce leave the work
- * to `decodeText` at the end, which then decides as always.
- */
-export class PieceDecoder {
-  /** How many bytes have arrived. */
-  size = 0;
-  private readonly pieces: Uint8Array[] = [];
-  // Bytes before the form is known (the first three decide it).
-  private head: Uint8Array[] = [];
-  private readonly parts: TextPiece[] = [];
-  // Whether any piece held a CR: line breaks are then unified at the end, which moves them.
-  private carriageReturns = false;
-  // Where the lines of the text start, found piece by piece; dropped at the first CR.
-  private lineStarts: number[] | null = [0];
-  private decodedLength = 0;
-  private form: { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } | null = null;
-  // Whether the streaming decoder may hold the first bytes of a character cut by a piece's end.
-  private decoderHolds = false;
-  private failed = false;
-
-  /** `keepPiecesFrom`: the size from which a text is kept in its pieces. */
-  constructor(private readonly keepPiecesFrom = KEEP_PIECES_FROM) {}
-
-  push(piece: Uint8Array): void {
-    this.pieces.push(piece);
-    this.size += piece.length;
-    if (this.failed) return;
-    if (!this.form) {
-      this.head.push(piece);
-      if (this.size < 3) return;
-      const bytes = joined(this.head, this.size);
-      this.head = [];
-      this.form = formOf(bytes);
-      piece = bytes.subarray(this.form.markBytes);
-    }
-    this.take(piece);
-  }
-
-  finish(): DecodedText {
-    const form = this.form;
-    if (form && !this.failed) this.flush();
-    if (!form || this.failed) return decodeText(joined(this.pieces, this.size));
-    const text = new PieceText(this.parts);
-    const { encoding, bom } = form;
-    if (this.carriageReturns) return decoded(text.toString(), encoding, bom);
-    // No CR anywhere: nothing to unify, and LF is the ending whether or not there is one.
-    if (this.size < this.keepPiecesFrom) return { text: text.toString(), encoding, bom, eol: '\n', replaced: false, exact: true };
-    return {
-      get text() {
-        return text.toString();
-      },
-      encoding,
-      bom,
-      eol: '\n',
-      replaced: false,
-      exact: true,
-      known: { text, lineStarts: this.lineStarts! },
-    };
-  }
-
-  private take(bytes: Uint8Array): void {
-    const form = this.form!;
-    if (bytes.length === 0) return;
-    // After a CR the line starts are of no use, but the bytes are still looked through.
-    if (form.encoding.startsWith('utf-8') && scanAscii(bytes, this.decodedLength, this.lineStarts ?? [])) {
-      if (!this.carriageReturns && bytes.indexOf(13) >= 0) {
-        this.carriageReturns = true;
-        this.lineStarts = null;
-      }
-      // A character cut by the last decoded piece's end cannot go on in ASCII: that is an error.
-      if (this.decoderHolds && !this.flush()) return;
-      this.parts.push(bytes);
-      this.decodedLength += bytes.length;
-      return;
-    }
-    this.decode(bytes, true);
-  }
-
-  // Ends the streaming decoder's run; false (and the work left to the end) when it held part
-  // of a character.
-  private flush(): boolean {
-    this.decoderHolds = false;
-    this.decode(new Uint8Array(0), false);
-    return !this.failed;
-  }
-
-  private decode(bytes: Uint8Array, stream: boolean): void {
-    try {
-      const part = this.form!.decoder.decode(bytes, { stream });
-      this.decoderHolds = stream;
-      if (!part) return;
-      if (!this.carriageReturns && part.indexOf('\r') >= 0) {
-        this.carriageReturns = true;
-        this.lineStarts = null;
-      }
-      const starts = this.lineStarts;
-      if (starts) for (let i = part.indexOf('\n'); i !== -1; i = part.indexOf('\n', i + 1)) starts.push(this.decodedLength + i + 1);
-      this.decodedLength += part.length;
-      this.parts.push(part);
-    } catch {
-      this.failed = true;
-      this.parts.length = 0;
-    }
-  }
-}
-
-// The form the first bytes of a file announce, with a strict decoder for the rest.
-function formOf(head: Uint8Array): { decoder: TextDecoder; encoding: EncodingId; bom: boolean; markBytes: number } {
-  const [encoding, markBytes]: [EncodingId, number] =
-    head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf
-      ? ['utf-8-bom', 3]
-      : head[0] === 0xff && head[1] === 0xfe
-      ? ['utf-16le', 2]
-      : head[0] === 0xfe && head[1] === 0xff
-      ? ['utf-16be', 2]
-      : ['utf-8', 0];
-  const label = encoding === 'utf-16le' || encoding === 'utf-16be' ? encoding : 'utf-8';
-  return { decoder: new TextDecoder(label, { fatal: true, ignoreBOM: true }), encoding, bom: markBytes > 0, markBytes };
 }
 
 /** The line ending that dominates in a text; ties go to LF, then to CR. */

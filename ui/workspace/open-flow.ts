@@ -7,7 +7,8 @@ import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
 import { addDocument, reportFailure, type DocumentsHost } from './documents-host';
-import { decodeText, PieceDecoder, type DecodedText } from './encoding';
+import { decodeText, type DecodedText } from './encoding';
+import { PieceDecoder } from './piece-decoder';
 import type { FileSource } from './file-source';
 import type { RecentFile } from './recent-files';
 
