@@ -10,6 +10,7 @@ import { addDocument, reportFailure, type DocumentsHost } from './documents-host
 import { decodeText, type DecodedText } from './encoding';
 import { PieceDecoder } from './piece-decoder';
 import type { FileSource } from './file-source';
+import type { DiskImage } from './save-delta';
 import type { RecentFile } from './recent-files';
 
 /** Files above this size (24 MiB) are opened only after the user agrees. */
@@ -18,6 +19,22 @@ export const LARGE_FILE_BYTES = 24 * 1024 * 1024;
 /** True when `doc` is the file `name` in `path` of `drive` (folders and name compared exactly). */
 export function isDocOf(doc: Doc, drive: string, path: readonly string[], name: string): boolean {
   return doc.drive === drive && doc.name === name && doc.path !== undefined && doc.path.join('/') === path.join('/');
+}
+
+// What the file holds, for the first save to keep what did not change. The text is asked for
+// only then: a long one is one string by that time. (Made out here, so that it holds nothing of
+// the open but what it needs: not the decoder and the bytes it kept.)
+function diskImageOf(decoded: DecodedText, size: number): DiskImage {
+  const { encoding, bom, eol } = decoded;
+  return {
+    get text() {
+      return decoded.text;
+    },
+    size,
+    encoding,
+    bom,
+    eol,
+  };
 }
 
 // The first line of a decoded text (all the language detection reads of it), without making a
@@ -88,11 +105,7 @@ export async function openNativeFile(
       mtime,
       replacedBytes: decoded.replaced,
     };
-    if (decoded.exact) {
-      const { encoding, bom, eol } = decoded;
-      // Read at the first save: a long text is by then one string.
-      doc.disk = { get text() { return decoded.text; }, size: decoder.size, encoding, bom, eol };
-    }
+    if (decoded.exact) doc.disk = diskImageOf(decoded, decoder.size);
     addDocument(host, doc, decoded.known ?? decoded.text);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;
