@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The widget with a large document: the text control holds a window of lines, every operation
 // still works in document offsets, and the widget's own history undoes across windows.
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Editor, WINDOWED_LINES } from './editor';
 import type { KnownText } from './editor-lines';
 import { PieceText } from './piece-text';
@@ -333,6 +333,18 @@ describe('windowed text below the large-document limits', () => {
     typeInControl(ed, 'Z');
     expect(reader.text.isWhole).toBe(true);
     expect(ed.getValue()).toBe(BIG.replace('line 30000\n', 'Zline 30000\n'));
+  });
+
+  it('makes a text shown from its pieces one string in idle moments after, unless the widget is gone', async () => {
+    const shown = known(BIG, [0, 100_000, 100_003, 250_000, BIG.length]);
+    makeEditor('').setValue(shown);
+    const gone = known(BIG, [0, 100_000, BIG.length]);
+    const disposed = makeEditor('');
+    disposed.setValue(gone);
+    disposed.dispose();
+    await vi.waitFor(() => expect(shown.text.isWhole).toBe(true));
+    expect(shown.text.toString()).toBe(BIG);
+    expect(gone.text.isWhole).toBe(false);
   });
 
   it('measures the character cell again when the font changes, and sizes the window by it', () => {

@@ -155,6 +155,7 @@ export class Editor {
   // Lines currently drawn in the rendering layer and gutter (the whole text while wrapping).
   private drawn: LineWindow = { from: 0, to: 0 };
   private frameHandle: number | null = null;
+  private disposed = false;
   // Set while the widget itself drives the text control, whose input event must then be quiet.
   private quietInput = false;
   // The current-line bar and the bracket mark wait for the coming frame.
@@ -266,7 +267,7 @@ export class Editor {
     if (windowed) {
       const oldLength = this.lines.length;
       this.lines.reset(value);
-      if (typeof value !== 'string') settleWhenIdle(this.ta.ownerDocument.defaultView, this.lines);
+      if (typeof value !== 'string') this.settleWhenIdle();
       this.savedDiff.edit(0, oldLength, length, length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
@@ -655,8 +656,17 @@ export class Editor {
     this.marks = keep;
   }
 
+  // Makes a text still in its reader's pieces one string, a step in each idle moment, until
+  // that is done or the widget is gone.
+  private settleWhenIdle(): void {
+    whenIdle(this.ta.ownerDocument.defaultView, () => {
+      if (!this.disposed && this.lines.settleStep()) this.settleWhenIdle();
+    });
+  }
+
   /** Removes the widget from the page and stops its pending work. */
   dispose(): void {
+    this.disposed = true;
     if (this.frameHandle !== null) {
       const win = this.ta.ownerDocument.defaultView;
       if (win?.cancelAnimationFrame) win.cancelAnimationFrame(this.frameHandle);
@@ -863,8 +873,11 @@ export class Editor {
 
   // ── Internals ──────────────────────────────────────────────────────────────────────────
 
-  // Brings the line index and token cache up to the text control's value.
+  // Brings the line index and token cache up to the text control's value. A removed widget
+  // keeps its last text: its text control may still report a late selection event, and holds
+  // only the window's lines once the window is gone.
   private syncText(): void {
+    if (this.disposed) return;
     if (this.win) {
       this.win.syncInput();
       return;
@@ -1138,12 +1151,7 @@ function whenIdle(view: (Window & typeof globalThis) | null, task: () => void): 
   else setTimeout(task, 0);
 }
 
-// Makes a text still in its reader's pieces one string, a step in each idle moment.
-function settleWhenIdle(view: (Window & typeof globalThis) | null, lines: LineIndex): void {
-  whenIdle(view, () => {
-    if (lines.settleStep()) settleWhenIdle(view, lines);
-  });
-}
+
 
 // The text's only line break is LF, whatever a caller hands in.
 function toLf(text: string): string {
