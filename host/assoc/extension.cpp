@@ -1,52 +1,11 @@
 #include "assoc/extension.h"
 
+#include "lib/utf8.h"
+
 #include <cstdint>
-#include <optional>
 
 namespace orveli {
 namespace {
-
-// One decoded character and its length in bytes; nullopt code for a byte that does not
-// start a valid sequence.
-struct Decoded {
-  std::optional<char32_t> code;
-  size_t length = 1;
-};
-
-Decoded decode_at(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  const size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (length == 0 || at + length > text.size()) return {};
-  char32_t code = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(at + k) & 0xC0) != 0x80) return {};
-    code = code << 6 | (byte(at + k) & 0x3F);
-  }
-  // Over-long forms, surrogates and values past U+10FFFF are not text.
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {};
-  return {code, length};
-}
-
-void encode(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(char(code));
-  } else if (code < 0x800) {
-    out.push_back(char(0xC0 | code >> 6));
-    out.push_back(char(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(char(0xE0 | code >> 12));
-    out.push_back(char(0x80 | (code >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | code >> 18));
-    out.push_back(char(0x80 | (code >> 12 & 0x3F)));
-    out.push_back(char(0x80 | (code >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (code & 0x3F)));
-  }
-}
 
 // The White_Space property of Unicode.
 bool is_white_space(char32_t c) {
@@ -114,10 +73,10 @@ void append_lower(char32_t code, std::string& out) {
   for (const CaseRange& range : kCaseRanges) {
     if (code < range.first || code > range.last) continue;
     if (range.step == 2 && (code - range.first) % 2 != 0) break;
-    encode(char32_t(int32_t(code) + range.delta), out);
+    append_utf8(char32_t(int32_t(code) + range.delta), out);
     return;
   }
-  encode(code, out);
+  append_utf8(code, out);
 }
 
 }  // namespace
@@ -126,7 +85,7 @@ std::string lower_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
-    Decoded decoded = decode_at(text, at);
+    const Utf8Char decoded = decode_utf8_at(text, at);
     if (decoded.code) {
       append_lower(*decoded.code, out);
     } else {
@@ -148,7 +107,7 @@ std::string normalise_extension(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end) {
-    Decoded decoded = decode_at(text, begin);
+    const Utf8Char decoded = decode_utf8_at(text, begin);
     if (!decoded.code || !is_white_space(*decoded.code)) break;
     begin += decoded.length;
   }
@@ -156,7 +115,7 @@ std::string normalise_extension(std::string_view text) {
   while (end > begin) {
     size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    Decoded decoded = decode_at(text, start);
+    const Utf8Char decoded = decode_utf8_at(text, start);
     if (!decoded.code || start + decoded.length != end || !is_white_space(*decoded.code)) break;
     end = start;
   }

@@ -1,5 +1,7 @@
 #include "path/path_rules.h"
 
+#include "lib/utf8.h"
+
 #include <cwctype>
 #include <string>
 
@@ -23,47 +25,6 @@ const PathRules& posix_path_rules() {
 }
 
 namespace {
-
-// Decodes one UTF-8 sequence at text[i]; malformed bytes come back as themselves (< 0x100)
-// so that folding never loses them.
-char32_t decode(std::string_view text, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(text[i]);
-  int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (c >= 0x80 && c < 0xC0) extra = 0;
-  if (extra == 0 || i + extra >= text.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
-    cp = cp << 6 | (next & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
-
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | cp >> 6));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | cp >> 12));
-    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | cp >> 18));
-    out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
 
 // Full Unicode lower-casing of one code point.
 char32_t lower_code_point(char32_t cp) {
@@ -99,18 +60,19 @@ std::string fold_case(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    size_t start = i;
-    char32_t cp = decode(text, i);
-    if (i - start == 1 && cp >= 0x80) {
-      out.push_back(text[start]);  // a stray byte stays as it was
+    const Utf8Char decoded = decode_utf8_at(text, i);
+    if (!decoded.code) {
+      out.push_back(text[i++]);  // a stray byte stays as it was
       continue;
     }
+    i += decoded.length;
+    char32_t cp = *decoded.code;
     if (cp < 0x80) {
       out.push_back(cp >= 'A' && cp <= 'Z' ? char(cp + 32) : char(cp));
       continue;
     }
     cp = lower_code_point(cp);
-    encode(cp, out);
+    append_utf8(cp, out);
   }
   return out;
 }
