@@ -30,6 +30,13 @@ export interface Entry {
   mtime: number;
   hidden: boolean;
   link?: true;
+  /**
+   * Which file this is and when its content or record last changed, as the system tells it
+   * (no program can set it back); `fs_stat` and the write's answer give it, where the system can.
+   * Sent back with a write that keeps ranges of the file, it proves the file is still the one
+   * the page knows.
+   */
+  id?: string;
 }
 
 /** The native information record answered by `fs_info`. */

@@ -18,6 +18,18 @@ export class FileChangedError extends Error {
   }
 }
 
+/**
+ * A chunk of a write found that the host no longer holds the partial file the write's earlier
+ * chunks made (removed, replaced, or already put in place): nothing was changed, and the write
+ * starts again from its first chunk.
+ */
+export class PartialLostError extends Error {
+  constructor() {
+    super('The partial file of this save is gone or was replaced; the file was left as it was');
+    this.name = 'PartialLostError';
+  }
+}
+
 /** True for errors raised by the web view's own services (they carry a name of their own). */
 function isPlatformException(error: unknown): error is DOMException {
   return typeof DOMException !== 'undefined' && error instanceof DOMException;

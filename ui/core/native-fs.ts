@@ -1,10 +1,10 @@
 // The file source of one host drive: folders, files, the chunked atomic write, and the
 // host's long-running and launch commands, with the host's failure texts turned into
 // errors ("Cancelled" into CancelError, a refused write over a changed file into
-// FileChangedError).
+// FileChangedError, a write whose partial file was lost into PartialLostError).
 
 import { Channel, cancellable, invoke, invokePieces, newOp, type Entry, type InvokeOptions } from './bridge';
-import { CancelError, FileChangedError } from './errors';
+import { CancelError, FileChangedError, PartialLostError } from './errors';
 
 /** Size of one `fs_write` chunk: the host never holds more than this of a write. */
 export const CHUNK_SIZE = 8 * 1024 * 1024;
@@ -25,6 +25,7 @@ async function mappingFailures<T>(call: Promise<T>): Promise<T> {
     const text = failureText(reason);
     if (text === 'Cancelled') throw new CancelError();
     if (text === new FileChangedError().message) throw new FileChangedError();
+    if (text === new PartialLostError().message) throw new PartialLostError();
     throw new Error(text);
   }
 }
@@ -42,10 +43,15 @@ export interface TransferOptions {
   onProgress?: (message: number) => void;
 }
 
-/** What the page knows of a file it replaces: fs_stat's `mtime` and, optionally, `size`. */
+/**
+ * What the page knows of a file it replaces: fs_stat's `mtime` and, optionally, `size` and `id`
+ * (a write that keeps ranges of the file sends the `id`, so the host keeps them only from that
+ * very file).
+ */
 export interface KnownFile {
   mtime: number;
   size?: number;
+  id?: string;
 }
 
 /** Options of `writeChunks`. */
@@ -179,9 +185,21 @@ export class NativeFS {
     return callNative<Uint8Array>('fs_read', { drive: this.drive, path, limit: null });
   }
 
-  /** The whole file, handed to `onPiece` piece by piece as it arrives. */
-  readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void> {
-    return mappingFailures(invokePieces('fs_read', { drive: this.drive, path, limit: null }, onPiece));
+  /**
+   * The whole file, handed to `onPiece` piece by piece as it arrives. Once `cancelled` answers
+   * true the host stops reading and the call fails with `CancelError`.
+   */
+  async readPieces(path: string[], onPiece: (piece: Uint8Array) => void, cancelled?: () => boolean): Promise<void> {
+    if (!cancelled) return mappingFailures(invokePieces('fs_read', { drive: this.drive, path, limit: null }, onPiece));
+    const op = newOp();
+    try {
+      await mappingFailures(cancellable(op, cancelled, invokePieces('fs_read', { drive: this.drive, path, limit: null, op }, onPiece)));
+    } catch (error) {
+      // A read stopped part way may end as a cut answer rather than the host's sentence.
+      throw cancelled() ? new CancelError() : error;
+    } finally {
+      invoke('fs_op_done', { op }).catch(() => undefined);
+    }
   }
 
   /** The first `n` bytes of the file (fewer when it is shorter). */
@@ -206,7 +224,10 @@ export class NativeFS {
    * answer gives it (null from a host that does not).
    */
   async writeChunks(path: string[], chunks: Iterable<OutgoingChunk>, mtime: number, options: WriteOptions = {}): Promise<Entry | null> {
-    const known = options.known ? { ifMtime: options.known.mtime, ...(options.known.size === undefined ? {} : { ifSize: options.known.size }) } : {};
+    const { known: file } = options;
+    const known = file
+      ? { ifMtime: file.mtime, ...(file.size === undefined ? {} : { ifSize: file.size }), ...(file.id === undefined ? {} : { ifId: file.id }) }
+      : {};
     const tag = newWriteTag();
     const pieces = chunks[Symbol.iterator]();
     try {

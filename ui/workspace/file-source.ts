@@ -13,8 +13,11 @@ export interface FileSource {
   list(path: string[]): Promise<Entry[]>;
   /** The entry at `path`, or null when nothing is there. */
   stat(path: string[]): Promise<Entry | null>;
-  /** The whole file, handed to `onPiece` piece by piece as it arrives. */
-  readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void>;
+  /**
+   * The whole file, handed to `onPiece` piece by piece as it arrives; once `cancelled` answers
+   * true the read stops and fails with `CancelError`.
+   */
+  readPieces(path: string[], onPiece: (piece: Uint8Array) => void, cancelled?: () => boolean): Promise<void>;
   /**
    * Replaces the file with the chunks' bytes, in order, dated `mtime`. Chunks are taken one
    * at a time, so a producer may make each only when it is asked for. With `known`, only that

@@ -4,7 +4,7 @@
 
 import { vi, expect } from 'vitest';
 import type { Entry } from '../core/bridge';
-import { FileChangedError } from '../core/errors';
+import { FileChangedError, PartialLostError } from '../core/errors';
 import { CHUNK_SIZE, type OutgoingChunk, type WriteOptions } from '../core/native-fs';
 import type { FileSource } from './file-source';
 
@@ -23,7 +23,11 @@ if (typeof Blob !== 'undefined' && typeof Blob.prototype.arrayBuffer !== 'functi
 interface StoredFile {
   bytes: Uint8Array;
   mtime: number;
+  /** Changes with every write, whatever the time: the host's file id. */
+  id: string;
 }
+
+let nextFileId = 1;
 
 /** A drive held in memory; paths are joined with "/" as keys. */
 export class MemoryDrive implements FileSource {
@@ -35,6 +39,8 @@ export class MemoryDrive implements FileSource {
   failWrites: string | null = null;
   /** Listing of these folders fails with the host text given. */
   readonly failLists = new Map<string, string>();
+  /** Writes that find their partial file lost (as a host may report) before they are done. */
+  losePartials = 0;
   /** Called before each listing answers; lets a test hold a listing back. */
   listGate: ((path: string) => Promise<void>) | null = null;
 
@@ -43,7 +49,7 @@ export class MemoryDrive implements FileSource {
   /** Puts a file on the drive (its folders appear too). */
   put(path: string, content: Uint8Array | string, mtime = 1_700_000_000_000): void {
     const bytes = typeof content === 'string' ? new TextEncoder().encode(content) : content;
-    this.files.set(path, { bytes, mtime });
+    this.files.set(path, { bytes, mtime, id: `f${nextFileId++}` });
     const parts = path.split('/');
     for (let i = 1; i < parts.length; i++) this.folders.add(parts.slice(0, i).join('/'));
   }
@@ -81,7 +87,7 @@ export class MemoryDrive implements FileSource {
   private entryAt(path: string[]): Entry | null {
     const key = path.join('/');
     const file = this.files.get(key);
-    if (file) return { name: path[path.length - 1] ?? '', isDir: false, size: file.bytes.length, mtime: file.mtime, hidden: false };
+    if (file) return { name: path[path.length - 1] ?? '', isDir: false, size: file.bytes.length, mtime: file.mtime, hidden: false, id: file.id };
     if (this.folders.has(key)) return { name: path[path.length - 1] ?? '', isDir: true, size: 0, mtime: 0, hidden: false };
     return null;
   }
@@ -110,13 +116,17 @@ export class MemoryDrive implements FileSource {
       if (ended) throw new Error('A chunk came after the last one');
       if (chunk.keep) {
         const [offset, length] = chunk.keep;
-        if (!old || offset + length > old.length) throw new Error('The file changed while it was being saved');
+        if (!old || offset + length > old.length || (known?.id !== undefined && known.id !== current?.id)) throw new Error('The file changed while it was being saved');
         parts.push(old.slice(offset, offset + length));
       }
       const bytes = chunk.body instanceof Blob ? new Uint8Array(await chunk.body.arrayBuffer()) : chunk.body.slice();
       if (bytes.length > CHUNK_SIZE) throw new Error(`A chunk of ${bytes.length} bytes is over the limit`);
       parts.push(bytes);
       ended = chunk.last;
+      if (this.losePartials > 0 && ended) {
+        this.losePartials--;
+        throw new PartialLostError();
+      }
     }
     if (!ended) throw new Error('The write never said which chunk was the last');
     const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));

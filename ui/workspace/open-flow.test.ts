@@ -56,6 +56,7 @@ describe('opening a file through the host', () => {
     };
     const doc = (await files.openNativeFile(app, 'C', [], 'a.txt'))!;
     expect([doc.editor.getValue(), doc.mtime]).toEqual(['one', 1000]);
+    expect(doc.disk?.id).not.toBe(drive.files.get('a.txt')!.id);
   });
 
   it('opens a file of exactly 24 MiB without a question', async () => {
@@ -66,10 +67,13 @@ describe('opening a file through the host', () => {
 
   it('asks "Large file" with the grouped byte count one byte above 24 MiB, and Cancel opens nothing', async () => {
     drive.put('big.txt', new Uint8Array(LARGE_FILE_BYTES + 1).fill(0x61));
+    const read = vi.spyOn(drive, 'readPieces');
     const opening = files.openNativeFile(app, 'C', [], 'big.txt');
     await vi.waitFor(() => expect(topDialogText()).toBe('"big.txt" is 25,165,825 bytes. Opening very large files can use a lot of memory.'), { timeout: 20_000 });
+    expect(read).not.toHaveBeenCalled(); // asked from the size, before a byte is read
     await answerDialog('Large file', 'Cancel');
     expect(await opening).toBeNull();
+    expect(read).not.toHaveBeenCalled();
     expect(tabNames()).toEqual(['Untitled']);
     expect(files.recent.list).toEqual([]);
   }, 30_000);

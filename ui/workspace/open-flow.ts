@@ -24,13 +24,14 @@ export function isDocOf(doc: Doc, drive: string, path: readonly string[], name: 
 // What the file holds, for the first save to keep what did not change. The text is asked for
 // only then: a long one is one string by that time. (Made out here, so that it holds nothing of
 // the open but what it needs: not the decoder and the bytes it kept.)
-function diskImageOf(decoded: DecodedText, size: number): DiskImage {
+function diskImageOf(decoded: DecodedText, size: number, id: string | undefined): DiskImage {
   const { encoding, bom, eol } = decoded;
   return {
     get text() {
       return decoded.text;
     },
     size,
+    ...(id === undefined ? {} : { id }),
     encoding,
     bom,
     eol,
@@ -69,14 +70,16 @@ export async function openNativeFile(
 ): Promise<Doc | null> {
   const where = [...path, name];
   try {
-    // The file's date is asked for with its bytes, not after them: a change made while the
-    // bytes travel then leaves the date older than the file's, and saving asks first.
-    const statNow = source.stat(where);
-    statNow.catch(() => undefined); // awaited below, unless the file is already open
-    // Pieces are decoded as they arrive; the size question comes once all have.
+    // The file's date, size and id are asked for before its bytes: the large-file question
+    // comes before anything is read, and a change made while the bytes travel leaves the date
+    // and id older than the file's, so saving asks first and keeps nothing of it.
+    const entry = await source.stat(where);
+    if (entry && !entry.isDir && !(await agreesToLargeFile(name, entry.size))) return null;
+    // Pieces are decoded as they arrive.
     const decoder = new PieceDecoder();
     await source.readPieces(where, (piece) => decoder.push(piece));
-    if (!(await agreesToLargeFile(name, decoder.size))) return null;
+    // A file that grew past the limit while it was read is asked about again.
+    if ((entry?.size ?? 0) <= LARGE_FILE_BYTES && !(await agreesToLargeFile(name, decoder.size))) return null;
     const decoded = decoder.finish();
     const language = detectLanguage(name, firstLineOf(decoded)).id;
 
@@ -88,7 +91,7 @@ export async function openNativeFile(
       return open;
     }
 
-    const mtime = (await statNow)?.mtime ?? 0;
+    const mtime = entry?.mtime ?? 0;
     const doc: Doc = {
       id: host.seq++,
       name,
@@ -105,7 +108,8 @@ export async function openNativeFile(
       mtime,
       replacedBytes: decoded.replaced,
     };
-    if (decoded.exact) doc.disk = diskImageOf(decoded, decoder.size);
+    // Bytes of another length than the date's are not those of the file it dates.
+    if (decoded.exact && entry && entry.size === decoder.size) doc.disk = diskImageOf(decoded, decoder.size, entry.id);
     addDocument(host, doc, decoded.known ?? decoded.text);
     addRecent({ drive: source.drive, path: [...path], name });
     return doc;

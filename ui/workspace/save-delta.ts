@@ -10,6 +10,8 @@ import { encodedLength, encodeTextPieces, markLength, type EncodingId, type Line
 export interface DiskImage {
   text: string;
   size: number;
+  /** The host's `id` of the file holding those bytes; without it nothing of the file is kept. */
+  id?: string;
   encoding: EncodingId;
   bom: boolean;
   eol: LineEnding;

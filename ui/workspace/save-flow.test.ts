@@ -230,6 +230,47 @@ describe('Save', () => {
     expect(doc.dirty).toBe(false);
   });
 
+  it('keeps nothing of a file another program rewrote with the same size and time', async () => {
+    const text = `${'k'.repeat(1_100_000)}\n`;
+    drive.put('k.txt', text, 5000);
+    const doc = (await openFile('k.txt'))!;
+    drive.put('k.txt', `${'t'.repeat(1_100_000)}\n`, 5000); // theirs: same size, same time
+    const write = drive.writeChunks.bind(drive);
+    const sent: OutgoingChunk[][] = [];
+    drive.writeChunks = async (path, chunks, mtime, options) => {
+      const list = [...chunks];
+      sent.push(list);
+      return write(path, list, mtime, options);
+    };
+    doc.editor.setValue(`${text}tail`);
+    await app.exec('file.save');
+    expect(sent.map((list) => list.some((chunk) => chunk.keep))).toEqual([true, false]);
+    expect(drive.text('k.txt')).toBe(`${text}tail`);
+  });
+
+  it('starts a write again from its first chunk when the host lost its partial file', async () => {
+    for (const size of [10, 1_100_000]) {
+      const text = `${'p'.repeat(size)}\n`;
+      drive.put(`p${size}.txt`, text);
+      const doc = (await openFile(`p${size}.txt`))!;
+      drive.losePartials = 1;
+      doc.editor.setValue(`${text}more`);
+      await app.exec('file.save');
+      expect(drive.losePartials).toBe(0);
+      expect(drive.text(`p${size}.txt`)).toBe(`${text}more`);
+      expect(doc.dirty).toBe(false);
+    }
+    // A host that keeps losing it: the save fails with its sentence and the file stays.
+    drive.put('q.txt', 'old');
+    const doc = (await openFile('q.txt'))!;
+    drive.losePartials = 3;
+    typeText('new');
+    await app.exec('file.save');
+    expect(drive.text('q.txt')).toBe('old');
+    expect(toastText()).toBe('The partial file of this save is gone or was replaced; the file was left as it was');
+    expect(doc.dirty).toBe(true);
+  });
+
   it('asks before writing U+FFFD over bytes that could not be read: Cancel writes nothing, agreeing asks no more', async () => {
     // Two bytes that are not UTF-8 in a file too short of high bytes to be Windows-1252.
     const original = bytes(...new TextEncoder().encode('a'.repeat(200)), 0xc3, 0x28);

@@ -15,8 +15,9 @@
 //              ──> characters Windows-1252 lacks? ──> save as UTF-8, or Cancel ──> not saved
 //              ──> encode the text taken now, piece by piece while the pieces travel
 //                  ──> chunked write (new mtime = now) over the file only if its mtime is
-//                      still the known one; a large file the page knows exactly keeps its
-//                      unchanged start and end, only the rest travels
+//                      still the known one; a large file the page knows exactly (and whose
+//                      host id it holds) keeps its unchanged start and end, only the rest
+//                      travels; a write whose partial file the host lost starts again
 //                     ├─ file changed ──> "File changed" ──Cancel──> not saved
 //                     │                     └─ Overwrite ──> the same write, unconditional
 //                     ├─ fails ──> error notification, still dirty, not saved
@@ -25,7 +26,7 @@
 
 import type { Entry } from '../core/bridge';
 import { choiceBox, confirmBox } from '../core/dialogs';
-import { FileChangedError } from '../core/errors';
+import { FileChangedError, PartialLostError } from '../core/errors';
 import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
 import type { Doc } from './doc';
@@ -162,7 +163,7 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     host.lastSaved.set(doc.id, text);
     doc.dirty = doc.editor.differsFrom(text);
     doc.mtime = written?.mtime ?? 0;
-    doc.disk = written ? { text, size: written.size, ...form } : undefined;
+    doc.disk = written ? { text, size: written.size, ...(written.id === undefined ? {} : { id: written.id }), ...form } : undefined;
     host.renderTabs();
     host.updateTitle();
     host.toast(translate('Saved {name}', { name: doc.name }));
@@ -173,10 +174,26 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
   }
 }
 
+/** How often a write whose partial file the host lost is started again. */
+const RESTARTS = 2;
+
+// Runs a chunked write, and runs it again from its first chunk when the host reports that the
+// partial file of its earlier chunks is gone (nothing was written then).
+async function fromTheFirstChunk(write: () => Promise<Entry | null>): Promise<Entry | null> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      return await write();
+    } catch (error) {
+      if (!(error instanceof PartialLostError) || attempt >= RESTARTS) throw error;
+    }
+  }
+}
+
 /**
  * Writes `text` in `form` to `where`, dated now. With `date`, the file's known modification
  * time, it goes only over that very file (`FileChangedError` otherwise), so no stat is needed
- * before it; when the page also knows the file's bytes (`disk`), what did not change stays.
+ * before it; when the page also knows the file's bytes and host id (`disk`), what did not
+ * change stays.
  */
 async function writeText(
   source: FileSource,
@@ -188,12 +205,23 @@ async function writeText(
 ): Promise<Entry | null> {
   const now = Date.now();
   const writeWhole = () =>
-    source.writeChunks(where, encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE), now, date === null ? {} : { known: { mtime: date } });
-  const keeping = date !== null && disk ? keepingWrite(disk, text, form, CHUNK_SIZE) : null;
+    fromTheFirstChunk(() =>
+      source.writeChunks(where, encodeTextPieces(text, form.encoding, form.bom, form.eol, CHUNK_SIZE), now, date === null ? {} : { known: { mtime: date } }),
+    );
+  // The id proves the file is the one whose bytes the page knows: size and time alone do not
+  // (a program may rewrite a file and keep both).
+  const id = disk?.id;
+  let keeping = date !== null && disk && id !== undefined ? keepingWrite(disk, text, form, CHUNK_SIZE) : null;
   if (date === null || !disk || !keeping) return writeWhole();
+  const keepingOnce = () => {
+    // A write started again needs its chunks again.
+    const chunks = (keeping ?? keepingWrite(disk, text, form, CHUNK_SIZE)!).chunks;
+    keeping = null;
+    return source.writeChunks(where, chunks, now, { known: { mtime: date, size: disk.size, id } });
+  };
   // Whatever makes keeping fail (the file changed after all) cannot make the whole write
   // wrong; that write asks again whether the file is the known one.
-  return source.writeChunks(where, keeping.chunks, now, { known: { mtime: date, size: disk.size } }).catch(writeWhole);
+  return fromTheFirstChunk(keepingOnce).catch(writeWhole);
 }
 
 /**
