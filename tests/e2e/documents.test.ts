@@ -1,9 +1,11 @@
 // Opening and saving files in Chromium against the real host, on a sandbox drive D: every
-// encoding and line ending written back in its own form, a file changed by another program,
+// encoding and line ending written back in its own form, a file changed by another program
+// (also one rewritten with its size and time kept),
 // Save as re-detecting the language, the Save answer of the close question on an untitled
 // document, the recent-files list of 21 opened files, the file browser's order; and, with the page served as plain files (no host),
 // opening through the platform's chooser and saving as a download.
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -134,6 +136,27 @@ describe('with the host', () => {
 
     expect(readFileSync(onDrive('shared.txt'), 'utf8')).toBe('theirs\n');
     expect(await tabName()).toBe('* shared.txt');
+  });
+
+  // A save that keeps unchanged parts of a large file must never combine another program's
+  // bytes with the editor's, even when that program kept the file's size and time.
+  it('writes exactly its own text over a file rewritten with the same size and modification time', async () => {
+    const text = (mark: string) => Array.from({ length: 20_000 }, (_, i) => `${mark} line ${String(i).padStart(6, '0')} of a file large enough to keep parts of\n`).join('');
+    const path = onDrive('kept.txt');
+    writeFileSync(path, text('ours'));
+    await openFromDrive('kept.txt');
+    await typeAtEnd('mine');
+    await expect.poll(tabName).toBe('* kept.txt');
+
+    const { mtimeNs, size } = statSync(path, { bigint: true });
+    writeFileSync(path, text('them'));
+    const seconds = `${mtimeNs / 1_000_000_000n}.${String(mtimeNs % 1_000_000_000n).padStart(9, '0')}`;
+    execFileSync('touch', ['-m', '-d', `@${seconds}`, path]);
+    expect(statSync(path, { bigint: true })).toMatchObject({ mtimeNs, size });
+
+    await page.keyboard.press('Control+s');
+    await expect.poll(toast).toBe('Saved kept.txt');
+    expect(readFileSync(path, 'utf8') === `${text('ours')}mine`).toBe(true);
   });
 
   it('re-detects the language when an untitled text is saved as a .py file', async () => {

@@ -81,6 +81,37 @@ TEST(Win32Commands, ChunkedWriteReadAndStatOfANonAsciiName) {
   EXPECT_TRUE(box.partials("neu").empty());
 }
 
+// A kept range is taken only from the file whose id the page sends; a name of 250 units
+// still leaves room for its partial file.
+TEST(Win32Commands, KeptRangesNeedTheFileIdAndNamesNearTheLimitSave) {
+  Sandbox box;
+  box.put("id.txt", "0123456789");
+  const Json target = address_in(box, {"id.txt"});
+  const Json stat = box.ok("fs_stat", target);
+  ASSERT_TRUE(stat.contains("id")) << stat.dump();
+  Json wrong = write_header(target, "i1", false, true);
+  wrong["keep"] = {0, 4};
+  wrong["ifId"] = "0:0:0";
+  EXPECT_EQ(box.write_chunk(wrong, "XY").body, "The file changed while it was being saved");
+  EXPECT_EQ(box.get("id.txt"), "0123456789");
+  Json right = write_header(target, "i2", false, true);
+  right["keep"] = {0, 4};
+  right["ifId"] = stat["id"];
+  BridgeReply saved = box.write_chunk(right, "XY");
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(box.get("id.txt"), "0123XY");
+  EXPECT_EQ(Json::parse(saved.body)["id"], box.ok("fs_stat", target)["id"]);
+
+  const std::string name(250, 'w');
+  box.put(name, "old");
+  const Json long_target = address_in(box, {name});
+  ASSERT_EQ(box.write_chunk(write_header(long_target, "n1", false, false), "new ").status, 200);
+  BridgeReply last = box.write_chunk(write_header(long_target, "n1", true, true), "text");
+  EXPECT_EQ(last.status, 200) << last.body;
+  EXPECT_EQ(box.get(name), "new text");
+  EXPECT_TRUE(box.partials().empty());
+}
+
 TEST(Win32Commands, ReplacingAHiddenFileKeepsItHiddenAndAReadOnlyOneIsRefused) {
   Sandbox box;
   box.put("hidden.txt", "old");

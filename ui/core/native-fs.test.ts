@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { resetBridgeForTests } from './bridge';
-import { CancelError, FileChangedError } from './errors';
+import { CancelError, FileChangedError, PartialLostError } from './errors';
 import { CHUNK_SIZE, NativeFS, callNative } from './native-fs';
 
 // A fake host behind the real bridge module: every request is recorded and answered by
@@ -151,16 +151,22 @@ describe('NativeFS.writeChunks', () => {
   });
 
   it('asks the host on every chunk to write only over the known file, and a refusal is FileChangedError', async () => {
-    await new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 2), 99, { known: { mtime: 5, size: 7 } });
-    expect(sent.map((request) => [request.header!.ifMtime, request.header!.ifSize])).toEqual([
-      [5, 7],
-      [5, 7],
+    await new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 2), 99, { known: { mtime: 5, size: 7, id: '1:2:3' } });
+    expect(sent.map((request) => [request.header!.ifMtime, request.header!.ifSize, request.header!.ifId])).toEqual([
+      [5, 7, '1:2:3'],
+      [5, 7, '1:2:3'],
     ]);
     answer = () => {
       throw 'The file was changed by another program';
     };
     await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 1), 99, { known: { mtime: 5 } })).rejects.toBeInstanceOf(FileChangedError);
     expect(sent.at(-2)!.header).not.toHaveProperty('ifSize');
+    expect(sent.at(-2)!.header).not.toHaveProperty('ifId');
+    answer = (request) => {
+      if (request.name === 'fs_write') throw 'The partial file of this save is gone or was replaced; the file was left as it was';
+      return null;
+    };
+    await expect(new NativeFS('D').writeChunks(['t.txt'], loggedChunks([], 1), 99)).rejects.toBeInstanceOf(PartialLostError);
   });
 
   it('asks for no more chunks once a send has failed', async () => {
@@ -291,6 +297,30 @@ describe('NativeFS long operations', () => {
     expect(sent.filter((r) => r.name === 'fs_cancel').map((r) => r.args)).toEqual([{ op: 101 }]);
     await vi.advanceTimersByTimeAsync(500);
     expect(names().filter((n) => n === 'fs_cancel')).toHaveLength(1);
+  });
+
+  it('stops a read once cancelled: fs_cancel of its operation, CancelError, fs_op_done', async () => {
+    vi.useFakeTimers();
+    let release: (reason: string) => void = () => undefined;
+    answer = (request) =>
+      request.name === 'fs_read'
+        ? new Promise((_, reject) => {
+            release = reject;
+          })
+        : (request.name === 'fs_cancel' && release("The host's answer broke off"), null);
+    let cancelled = false;
+    const reading = new NativeFS('D').readPieces(['big.bin'], () => undefined, () => cancelled);
+    const outcome = reading.catch((error: unknown) => error);
+    await vi.advanceTimersByTimeAsync(150);
+    cancelled = true;
+    await vi.advanceTimersByTimeAsync(150);
+    expect(await outcome).toBeInstanceOf(CancelError);
+    const op = sent.find((r) => r.name === 'fs_read')!.args.op;
+    expect(typeof op).toBe('number');
+    expect(sent.filter((r) => r.name !== 'fs_read').map((r) => [r.name, r.args.op])).toEqual([
+      ['fs_cancel', op],
+      ['fs_op_done', op],
+    ]);
   });
 
   it('passes search progress to onDir and sends no fs_op_done', async () => {
