@@ -55,6 +55,11 @@ Json entry_json(std::string_view name, const platform::ItemInfo& info, bool link
   return entry;
 }
 
+std::string identity_of(const platform::ItemInfo& info) {
+  if (info.inode == 0 || info.is_dir) return "";
+  return std::to_string(info.device) + ":" + std::to_string(info.inode) + ":" + std::to_string(info.ctime_ns);
+}
+
 std::string last_name_of(const std::string& path) {
   auto sep = path.find_last_of(platform::path_rules().separators);
   return sep == std::string::npos ? path : path.substr(sep + 1);

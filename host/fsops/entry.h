@@ -19,6 +19,14 @@ double whole_milliseconds(int64_t ns);
 // The Entry record: name, isDir, size, mtime, hidden and, for links, link: true.
 Json entry_json(std::string_view name, const platform::ItemInfo& info, bool link);
 
+// Which file an item is and when it last changed, as one text ("" when the system did not
+// tell): the `id` that fs_stat and the write answer, which a write that keeps ranges of the
+// file it replaces sends back.
+std::string identity_of(const platform::ItemInfo& info);
+
+// The refusal of a named pipe, socket or device where a file is read.
+inline constexpr const char* kNotAFile = "This is a named pipe, socket or device, not a file that can be read";
+
 // The last name of a path ("" for a path that ends in a separator, such as "/").
 std::string last_name_of(const std::string& path);
 // The folder holding a path; "" when there is none.

@@ -1,5 +1,6 @@
 #include "fsops/file_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "fsops/entry.h"
+#include "fsops/operations.h"
+#include "fsops/partial_files.h"
 #include "fsops/save_steps.h"
+#include "fsops/write_registry.h"
 #include "path/address.h"
 
 namespace orveli {
@@ -15,10 +19,6 @@ namespace orveli {
 SaveSteps& save_steps() {
   static SaveSteps steps;
   return steps;
-}
-
-std::string partial_path(const std::string& target, const std::string& tag) {
-  return target + ".qz-part-" + tag;
 }
 
 bool is_write_tag(const std::string& tag) {
@@ -29,6 +29,13 @@ bool is_write_tag(const std::string& tag) {
 }
 
 namespace {
+
+constexpr const char* kChanged = "The file changed while it was being saved";
+constexpr const char* kPartialLost = "The partial file of this save is gone or was replaced; the file was left as it was";
+// The most one read answers: more than the page can hold as text, and a stop for a file that
+// never ends.
+constexpr uint64_t kReadBound = 2ull << 30;
+constexpr const char* kTooLarge = "The file is larger than 2 GiB, the most one read takes";
 
 CommandResult stat_command(CommandContext& context) {
   std::string path = resolve_args(context);
@@ -41,19 +48,35 @@ CommandResult stat_command(CommandContext& context) {
     fail_with(code);
   }
   bool root = context.args.at("path").empty() || path == resolve_address(context.state, context.args.at("drive").get<std::string>(), {});
-  return CommandResult::json(entry_json(root ? "" : last_name_of(path), info, false));
+  Json entry = entry_json(root ? "" : last_name_of(path), info, false);
+  if (std::string id = identity_of(info); !id.empty()) entry["id"] = id;
+  return CommandResult::json(std::move(entry));
 }
 
 // The bytes of an open file from its current position, at most `limit` of them, read as
-// the answer is sent; a file that grows meanwhile is read on to its new end.
+// the answer is sent; a file that grows meanwhile is read on to its new end, but never past
+// the bound of one read: a reader that asked for more is refused rather than cut short.
 class FileReadStream final : public ByteStream {
  public:
-  FileReadStream(platform::FileHandle file, uint64_t limit, uint64_t size)
-      : file_(std::move(file)), left_(limit), size_(std::min(limit, size)) {}
+  FileReadStream(platform::FileHandle file, uint64_t limit, uint64_t size, CancelFlag cancelled)
+      : file_(std::move(file)),
+        left_(std::min(limit, kReadBound)),
+        size_(std::min({limit, size, kReadBound})),
+        capped_(limit > kReadBound),
+        cancelled_(std::move(cancelled)) {}
 
   size_t read(char* into, size_t room) override {
+    throw_if_cancelled(cancelled_);
     size_t wanted = size_t(std::min<uint64_t>(room, left_));
-    if (wanted == 0) return 0;
+    if (wanted == 0) {
+      if (!capped_) return 0;
+      capped_ = false;
+      char probe = 0;
+      size_t got = 0;
+      if (platform::SysCode code = platform::read_some(file_, &probe, 1, got)) fail_with(code);
+      if (got > 0) throw CommandFailure(kTooLarge);
+      return 0;
+    }
     size_t got = 0;
     if (platform::SysCode code = platform::read_some(file_, into, wanted, got)) fail_with(code);
     left_ -= got;
@@ -66,15 +89,29 @@ class FileReadStream final : public ByteStream {
   platform::FileHandle file_;
   uint64_t left_;
   uint64_t size_;
+  bool capped_;
+  CancelFlag cancelled_;
 };
+
+// The optional operation number of a read, whose cancel stops it.
+CancelFlag read_cancel_flag(CommandContext& context) {
+  auto it = context.args.find("op");
+  if (it == context.args.end() || it->is_null()) return nullptr;
+  if (!it->is_number_unsigned() || it->get<uint64_t>() > 0xFFFFFFFFu)
+    throw CommandFailure("The argument op of fs_read must be a whole number from 0 to 4294967295");
+  return context.state.cancel_flag(it->get<uint32_t>());
+}
 
 CommandResult read_command(CommandContext& context) {
   std::string path = resolve_args(context);
+  CancelFlag cancelled = read_cancel_flag(context);
   platform::FileHandle file;
   if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_with(code);
   platform::ItemInfo info;
   if (platform::SysCode code = platform::handle_info(file, info)) fail_with(code);
   if (info.is_dir) throw CommandFailure("Is a folder");
+  // Opened without waiting, and never read: a pipe or a device may never end.
+  if (info.special) throw CommandFailure(kNotAFile);
 
   const Json& limit_arg = context.args.at("limit");
   uint64_t limit = std::numeric_limits<uint64_t>::max();
@@ -82,7 +119,8 @@ CommandResult read_command(CommandContext& context) {
     double wanted = std::floor(limit_arg.get<double>());
     if (wanted < 1.8e19) limit = uint64_t(wanted);
   }
-  return CommandResult::streamed(std::make_shared<FileReadStream>(std::move(file), limit, info.size));
+  if (limit > kReadBound && info.size > kReadBound) throw CommandFailure(kTooLarge);
+  return CommandResult::streamed(std::make_shared<FileReadStream>(std::move(file), limit, info.size, std::move(cancelled)));
 }
 
 // Milliseconds since 1970 to nanoseconds, exact for whole milliseconds; nullopt for
@@ -99,6 +137,34 @@ std::optional<int64_t> mtime_to_ns(double mtime) {
   file.close();
   platform::remove_file(partial);
   fail_with(code);
+}
+
+// The write's hold on its partial file in the registry: given back with what the file now is
+// after a chunk that goes on, dropped when the write ends in any way.
+class PartialClaim {
+ public:
+  explicit PartialClaim(std::string partial) : partial_(std::move(partial)) {}
+  ~PartialClaim() {
+    if (!released_) write_registry().forget(partial_);
+  }
+  PartialClaim(const PartialClaim&) = delete;
+  PartialClaim& operator=(const PartialClaim&) = delete;
+  void release(const PartialRecord& record) {
+    write_registry().release(partial_, record);
+    released_ = true;
+  }
+
+ private:
+  std::string partial_;
+  bool released_ = false;
+};
+
+PartialRecord record_of(const platform::ItemInfo& info) {
+  return PartialRecord{info.device, info.inode, info.size};
+}
+
+bool same_file(const platform::ItemInfo& a, const platform::ItemInfo& b) {
+  return a.device == b.device && a.inode == b.inode;
 }
 
 // The optional `keep` of a chunk: [offset, length] of the file being replaced.
@@ -119,6 +185,14 @@ std::optional<KeptRange> kept_range(const Json& args) {
   return KeptRange{uint64_t((*it)[0].get<double>()), uint64_t((*it)[1].get<double>())};
 }
 
+// The optional `ifId` of a chunk: the `id` fs_stat or the last write answered of the target.
+std::optional<std::string> known_identity(const Json& args) {
+  auto it = args.find("ifId");
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw CommandFailure("The argument ifId of fs_write must be a text");
+  return it->get<std::string>();
+}
+
 // Whether the target is no longer the file the page knows: `ifMtime` and `ifSize`, each
 // optional, are what fs_stat answered it. The page then need not stat before writing.
 bool changed_since_known(const Json& args, const platform::ItemInfo& target) {
@@ -132,13 +206,9 @@ bool changed_since_known(const Json& args, const platform::ItemInfo& target) {
   return differs("ifSize", double(target.size)) || time_differs;
 }
 
-// Copies bytes of the file being replaced into the partial file unchanged, so a large
-// file changed in one place need not travel whole: inside the system where it can, else
-// through a buffer. A file shorter than the range has changed since the page last saw it:
-// nothing is guessed, the write fails.
-platform::SysCode copy_kept_range(const std::string& target, platform::FileHandle& into, KeptRange range) {
-  platform::FileHandle from;
-  if (platform::SysCode code = platform::open_file(target, platform::OpenMode::Read, from)) return code;
+// Copies `range` of `from` to the end of `into`: inside the system where it can, the rest
+// through a buffer. A source that ends before the range does has changed.
+platform::SysCode copy_range(platform::FileHandle& from, platform::FileHandle& into, KeptRange range) {
   uint64_t copied = 0;
   if (platform::SysCode code = save_steps().copy(from, range.offset, range.length, into, copied)) return code;
   if (copied == range.length) return 0;
@@ -147,19 +217,41 @@ platform::SysCode copy_kept_range(const std::string& target, platform::FileHandl
   for (uint64_t left = range.length - copied; left > 0;) {
     size_t got = 0;
     if (platform::SysCode code = platform::read_some(from, buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())), got)) return code;
-    if (got == 0) throw CommandFailure("The file changed while it was being saved");
+    if (got == 0) throw CommandFailure(kChanged);
     if (platform::SysCode code = platform::write_all(into, buffer.data(), got)) return code;
     left -= got;
   }
   return 0;
 }
 
+// Copies bytes of the file being replaced into the partial file unchanged, so a large
+// file changed in one place need not travel whole: inside the system where it can, else
+// through a buffer. A file shorter than the range has changed since the page last saw it:
+// nothing is guessed, the write fails. With `known`, the file must be the very one the page
+// read (same file, unchanged since), before the copy and after it.
+platform::SysCode copy_kept_range(const std::string& target, platform::FileHandle& into, KeptRange range,
+                                  const std::optional<std::string>& known) {
+  platform::FileHandle from;
+  if (platform::SysCode code = platform::open_file(target, platform::OpenMode::Read, from)) return code;
+  platform::ItemInfo before;
+  if (platform::SysCode code = platform::handle_info(from, before)) return code;
+  if (before.special || (known && identity_of(before) != *known)) throw CommandFailure(kChanged);
+  if (platform::SysCode code = copy_range(from, into, range)) return code;
+  platform::ItemInfo after;
+  if (platform::SysCode code = platform::handle_info(from, after)) return code;
+  if (after.ctime_ns != before.ctime_ns || after.size != before.size) throw CommandFailure(kChanged);
+  return 0;
+}
+
 // One chunk of a file write. The partial file lives beside the file the target names
 // (through a link, so the link survives the save); a chunk that names what the page knows
-// of the target is refused when the target has changed. The last chunk flushes it, gives it
-// the chosen time, renames it over the target in one step and answers the new file's
-// entry (null when it cannot be read), which spares the page a stat of its own. A chunk
-// may first take a range of the file it replaces (`keep`), then its own bytes.
+// of the target is refused when the target has changed. The first chunk makes the partial
+// file (and clears away those of the target left by ended processes); every later one must
+// find exactly the file the write made, as long as the write left it, or fails and changes
+// nothing. The last chunk flushes it, gives it the chosen time, renames it over the target in
+// one step and answers the new file's entry (null when it cannot be read), which spares the
+// page a stat of its own. A chunk may first take a range of the file it replaces (`keep`),
+// then its own bytes.
 CommandResult write_command(CommandContext& context) {
   const Json& args = context.args;
   const auto names = args.at("path").get<std::vector<std::string>>();
@@ -183,13 +275,31 @@ CommandResult write_command(CommandContext& context) {
   const bool append = args.at("append").get<bool>();
   const bool last = args.at("last").get<bool>();
   const std::optional<KeptRange> keep = kept_range(args);
-  if (keep && !exists) throw CommandFailure("The file changed while it was being saved");
+  const std::optional<std::string> known = known_identity(args);
+  if (keep && !exists) throw CommandFailure(kChanged);
   SaveSteps& steps = save_steps();
   std::string partial = partial_path(target, tag);
+  PartialRecord made;
+  // Two chunks of one write at once cannot both add to the file.
+  if (!write_registry().claim(partial, !append, made)) throw CommandFailure(kPartialLost);
+  PartialClaim claim(partial);
+  if (!append) remove_stale_partials(target);
+
   platform::FileHandle file;
   if (platform::SysCode code = steps.open(partial, append ? platform::OpenMode::WriteAppend : platform::OpenMode::WriteNew, file)) {
     platform::remove_file(partial);
+    if (append && platform::is_absent(code)) throw CommandFailure(kPartialLost);
     fail_with(code);
+  }
+  platform::ItemInfo opened;
+  if (append) {
+    // Removed and made again, or written by someone else since the last chunk: not this write's.
+    if (platform::handle_info(file, opened) != 0 || opened.device != made.device ||
+        opened.inode != made.inode || opened.size != made.size) {
+      file.close();
+      platform::remove_file(partial);
+      throw CommandFailure(kPartialLost);
+    }
   }
   // Before any byte is written, the partial file takes the rights (and owner) of the file
   // it will replace, so a private file never becomes readable by others, not even for
@@ -197,7 +307,7 @@ CommandResult write_command(CommandContext& context) {
   if (!append && exists) platform::copy_access(target, file, true);
   if (keep) {
     try {
-      if (platform::SysCode code = copy_kept_range(target, file, *keep)) abandon(file, partial, code);
+      if (platform::SysCode code = copy_kept_range(target, file, *keep, known)) abandon(file, partial, code);
     } catch (const CommandFailure&) {
       file.close();
       platform::remove_file(partial);
@@ -205,9 +315,11 @@ CommandResult write_command(CommandContext& context) {
     }
   }
   if (platform::SysCode code = steps.write(file, context.body.data(), context.body.size())) abandon(file, partial, code);
+  if (platform::SysCode code = platform::handle_info(file, opened)) abandon(file, partial, code);
   if (!last) {
     // Some file systems only report a failed write when the file is closed.
     if (platform::SysCode code = file.close()) abandon(file, partial, code);
+    claim.release(record_of(opened));
     return CommandResult::null();
   }
 
@@ -223,6 +335,9 @@ CommandResult write_command(CommandContext& context) {
   if (platform::SysCode code = steps.flush(file)) abandon(file, partial, code);
   if (platform::SysCode code = file.close()) abandon(file, partial, code);
   if (auto ns = mtime_to_ns(args.at("mtime").get<double>())) platform::set_times(partial, nullptr, *ns);
+  // Only the file this write made is put in the target's place (an abort may have taken it).
+  platform::ItemInfo there;
+  if (platform::stat_item(partial, false, there) != 0 || !same_file(there, opened)) throw CommandFailure(kPartialLost);
   if (platform::SysCode code = steps.rename(partial, target)) {
     platform::remove_file(partial);
     fail_with(code);
@@ -231,19 +346,23 @@ CommandResult write_command(CommandContext& context) {
   platform::flush_folder(parent);
   platform::ItemInfo written;
   if (platform::stat_item(target, true, written) != 0) return CommandResult::null();
-  return CommandResult::json(entry_json(names.back(), written, false));
+  Json entry = entry_json(names.back(), written, false);
+  // The id proves a later save's kept ranges come from these bytes; a file that another
+  // program has put there since the rename gets none.
+  if (std::string id = identity_of(written); !id.empty() && same_file(written, opened)) entry["id"] = id;
+  return CommandResult::json(std::move(entry));
 }
 
 CommandResult abort_write_command(CommandContext& context) {
   std::string resolved = resolve_args(context);
   const std::string tag = context.args.at("tag").get<std::string>();
-  bool acceptable = !tag.empty();
-  for (char c : tag)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) acceptable = false;
   std::string root = resolve_address(context.state, context.args.at("drive").get<std::string>(), {});
-  if (!acceptable || resolved == root) return CommandResult::null();
-  // Whatever is left of the partial file goes; that nothing was written is no failure.
-  platform::remove_file(partial_path(platform::write_target(resolved), tag));
+  if (!is_write_tag(tag) || resolved == root) return CommandResult::null();
+  // Whatever is left of the partial file goes; that nothing was written is no failure. A
+  // chunk of the write that comes later finds it gone.
+  std::string partial = partial_path(platform::write_target(resolved), tag);
+  write_registry().forget(partial);
+  platform::remove_file(partial);
   return CommandResult::null();
 }
 

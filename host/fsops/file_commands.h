@@ -1,14 +1,11 @@
 #pragma once
 // Reading and writing files: fs_stat, fs_read, fs_write (chunks into a partial file that
-// the last chunk renames over the target) and fs_abort_write.
+// the last chunk renames over the target; see partial_files.h) and fs_abort_write.
 #include <string>
 
 #include "lib/command_table.h"
 
 namespace orveli {
-
-// The partial file of a write: beside the target, "<name>.qz-part-<tag>".
-std::string partial_path(const std::string& target, const std::string& tag);
 
 // A write tag: 1 to 32 ASCII letters and digits.
 bool is_write_tag(const std::string& tag);

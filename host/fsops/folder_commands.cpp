@@ -1,6 +1,7 @@
 #include "fsops/folder_commands.h"
 
 #include "fsops/entry.h"
+#include "fsops/partial_files.h"
 #include "path/address.h"
 
 namespace orveli {
@@ -14,6 +15,8 @@ CommandResult list_command(CommandContext& context) {
   Json entries = Json::array();
   for (const platform::ListedItem& item : items) {
     if (!item.readable) continue;  // an item that cannot be read is left out, not fatal
+    // A save under way is no file of the user's; one left by an ended process is shown.
+    if (!item.info.is_dir && is_partial_in_progress(item.name)) continue;
     if (item.info.is_link) {
       // A link describes its target when that can be read, else itself (a broken link
       // is then a file of the link's own size).

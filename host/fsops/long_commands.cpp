@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "fsops/entry.h"
-#include "fsops/file_commands.h"
 #include "fsops/operations.h"
+#include "fsops/partial_files.h"
+#include "fsops/save_steps.h"
 #include "path/address.h"
 
 namespace orveli {
@@ -44,12 +45,9 @@ std::vector<std::string> plain_names(const Json& path) {
   return names;
 }
 
-// Copies in 8 MiB blocks into a partial file beside the destination, reporting each
-// block and watching the cancel flag before and after it.
-void copy_in_blocks(const std::string& from, const std::string& to, const CancelFlag& flag, CommandContext& context) {
-  static std::atomic<uint64_t> copies{0};
-  std::string tag = "c" + std::to_string(platform::process_id()) + std::to_string(++copies);
-  std::string partial = partial_path(to, tag);
+// Copies in 8 MiB blocks into the partial file, reporting each block and watching the cancel
+// flag before and after it; any failure removes the partial file.
+void copy_in_blocks(const std::string& from, const std::string& partial, const CancelFlag& flag, CommandContext& context) {
   platform::FileHandle source;
   if (platform::SysCode code = platform::open_file(from, platform::OpenMode::Read, source)) fail_with(code);
   platform::FileHandle target;
@@ -79,18 +77,13 @@ void copy_in_blocks(const std::string& from, const std::string& to, const Cancel
       if (more == 0) break;
       got += more;
     }
-    if (platform::SysCode code = platform::write_all(target, block.data(), got)) give_up([code] { fail_with(code); });
+    if (platform::SysCode code = save_steps().write(target, block.data(), got)) give_up([code] { fail_with(code); });
     context.progress(Json(uint64_t(got)));
     if (flag->load()) give_up([] { throw CommandFailure("Cancelled"); });
   }
   platform::flush_file(target);
   platform::copy_access(from, target, false);
   if (platform::SysCode code = target.close()) give_up([code] { fail_with(code); });
-  source.close();
-  if (platform::SysCode code = platform::rename_replace(partial, to)) {
-    platform::remove_file(partial);
-    fail_with(code);
-  }
 }
 
 CommandResult copy_command(CommandContext& context) {
@@ -101,18 +94,31 @@ CommandResult copy_command(CommandContext& context) {
   platform::ItemInfo source;
   if (platform::SysCode code = platform::stat_item(from, true, source)) fail_with(code);
   if (source.is_dir) throw CommandFailure("Is a folder");
+  if (source.special) throw CommandFailure(kNotAFile);
   // A destination that is a link keeps the link; the file it names is replaced.
   to = platform::write_target(to);
   // Copying a file onto itself would empty it before reading it.
   if (platform::same_item(from, to)) throw CommandFailure("The source and the destination are the same file");
   if (platform::SysCode code = create_folders(parent_of(to))) fail_with(code);
+  // Whatever its size, the copy goes to a partial file beside the destination, which only a
+  // complete copy replaces.
+  static std::atomic<uint64_t> copies{0};
+  std::string partial = partial_path(to, "c" + std::to_string(++copies));
+  remove_stale_partials(to);
   if (source.size < kWholeCopyLimit) {
-    if (platform::SysCode code = platform::copy_file_whole(from, to)) fail_with(code);
+    if (platform::SysCode code = save_steps().copy_whole(from, partial)) {
+      platform::remove_file(partial);
+      fail_with(code);
+    }
     context.progress(Json(source.size));
   } else {
-    copy_in_blocks(from, to, flag, context);
+    copy_in_blocks(from, partial, flag, context);
   }
-  platform::set_times(to, &source.atime_ns, source.mtime_ns);
+  platform::set_times(partial, &source.atime_ns, source.mtime_ns);
+  if (platform::SysCode code = platform::rename_replace(partial, to)) {
+    platform::remove_file(partial);
+    fail_with(code);
+  }
   return CommandResult::null();
 }
 
@@ -165,6 +171,7 @@ CommandResult hash_command(CommandContext& context) {
   if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_with(code);
   platform::ItemInfo info;
   if (platform::handle_info(file, info) == 0 && info.is_dir) throw CommandFailure("Is a folder");
+  if (info.special) throw CommandFailure(kNotAFile);
   throw_if_cancelled(flag);
   // Both digests from the same blocks: the file is read once.
   platform::Digest sha256(platform::DigestKind::Sha256);
@@ -321,8 +328,9 @@ CommandResult search_command(CommandContext& context) {
         hit["path"] = child().names;
         hit["isDir"] = real_folder;
         hits.push_back(std::move(hit));
-      } else if (!real_folder && !item.info.is_link && item.info.size < kContentLimit) {
-        // Links are not followed here either; unreadable files are simply no hit.
+      } else if (!real_folder && !item.info.is_link && !item.info.special && item.info.size < kContentLimit) {
+        // Links are not followed here either, pipes and devices never read; unreadable files
+        // are simply no hit.
         platform::FileHandle file;
         if (platform::open_file(prefix + item.name, platform::OpenMode::Read, file)) continue;
         content.resize(size_t(item.info.size) + 1);
@@ -357,13 +365,13 @@ void add_long_commands(CommandTable& table) {
   const ArgSpec drive{"drive", ArgType::Text};
   const ArgSpec path{"path", ArgType::TextList};
   const ArgSpec op{"op", ArgType::Unsigned32};
-  table.add(Command{"fs_copy", RunMode::Pooled, ArgSource::JsonBody,
+  table.add(Command{"fs_copy", RunMode::Long, ArgSource::JsonBody,
                     {{"fd", ArgType::Text}, {"fp", ArgType::TextList}, {"td", ArgType::Text}, {"tp", ArgType::TextList},
                      op, {"progress", ArgType::Unsigned32}},
                     copy_command});
-  table.add(Command{"fs_du", RunMode::Pooled, ArgSource::JsonBody, {drive, path, op}, du_command});
-  table.add(Command{"fs_hash", RunMode::Pooled, ArgSource::JsonBody, {drive, path, op}, hash_command});
-  table.add(Command{"fs_search", RunMode::Pooled, ArgSource::JsonBody,
+  table.add(Command{"fs_du", RunMode::Long, ArgSource::JsonBody, {drive, path, op}, du_command});
+  table.add(Command{"fs_hash", RunMode::Long, ArgSource::JsonBody, {drive, path, op}, hash_command});
+  table.add(Command{"fs_search", RunMode::Long, ArgSource::JsonBody,
                     {drive, path, {"pattern", ArgType::Text}, op, {"progress", ArgType::Unsigned32}}, search_command});
 }
 

@@ -52,9 +52,14 @@ void read_piece(ByteStream& stream, std::string& piece, size_t room) {
 }
 
 Bridge::Bridge(AppState& state, CommandTable table, EventSink events, unsigned workers)
-    : state_(state), table_(std::move(table)), events_(std::move(events)), pool_(pool_size(workers)) {}
+    : state_(state),
+      table_(std::move(table)),
+      events_(std::move(events)),
+      pool_(pool_size(workers)),
+      long_pool_(pool_size(workers)) {}
 
 Bridge::~Bridge() {
+  long_pool_.join();
   pool_.join();
 }
 
@@ -104,7 +109,7 @@ void Bridge::handle(BridgeRequest request, std::function<void(BridgeReply)> done
     done(execute(*command, request, checked.args, streaming));
     return;
   }
-  boost::asio::post(pool_, [this, command, request = std::move(request), args = std::move(checked.args),
+  boost::asio::post(command->mode == RunMode::Long ? long_pool_ : pool_, [this, command, request = std::move(request), args = std::move(checked.args),
                             done = std::move(done), streaming]() mutable {
     done(execute(*command, request, args, streaming));
   });

@@ -68,6 +68,7 @@ class Bridge {
   CommandTable table_;
   EventSink events_;
   boost::asio::thread_pool pool_;
+  boost::asio::thread_pool long_pool_;  // RunMode::Long commands only
   bool streaming_ = false;
 };
 

@@ -41,8 +41,9 @@ struct ArgSpec {
 enum class ArgSource { JsonBody, QzHeader };
 
 // Synchronous commands run to the end on the shell's main thread, in arrival order;
-// pooled ones run on the worker pool and may finish in any order.
-enum class RunMode { Sync, Pooled };
+// pooled ones run on the worker pool and may finish in any order; long ones (copies,
+// digests, searches) on a pool of their own, so they never keep a quick command waiting.
+enum class RunMode { Sync, Pooled, Long };
 
 // Sends one progress message on the channel named by the command's `progress` argument.
 using ProgressSender = std::function<void(const Json& message)>;

@@ -66,9 +66,15 @@ struct ItemInfo {
   bool is_link = false;    // a symbolic link (or junction)
   bool hidden = false;     // hidden by the system's convention
   bool read_only = false;  // the item refuses writing by its owner
+  bool special = false;    // a named pipe, socket or device: nothing to read as a file
   uint64_t size = 0;       // bytes; 0 for a folder
   int64_t mtime_ns = 0;    // last write, nanoseconds since 1970 (negative before)
   int64_t atime_ns = 0;    // last access
+  // Which file this is (volume and file number, 0 when the system did not tell) and when its
+  // content or record last changed: a time no program can set, unlike the last write's.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t ctime_ns = 0;
 };
 
 // An open file; the destructor closes it and never throws.
@@ -99,9 +105,9 @@ class FileHandle {
 
 // Files are opened sharing reading, writing and deletion with other programs.
 enum class OpenMode {
-  Read,         // existing file, reading
+  Read,         // existing file, reading; opening a pipe or device never waits
   WriteNew,     // created if missing, emptied
-  WriteAppend,  // created if missing, writing from its end on
+  WriteAppend,  // existing file only, writing from its end on
 };
 
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out);
@@ -175,6 +181,8 @@ SysCode disk_space(const std::string& path, uint64_t& total, uint64_t& free);
 std::optional<std::string> move_to_trash(const std::string& path);
 
 unsigned long process_id();
+// Whether a process of that id runs now (one that cannot be asked counts as running).
+bool process_alive(unsigned long id);
 
 // ---- Digests ----------------------------------------------------------------------------
 enum class DigestKind { Sha256, Sha1 };

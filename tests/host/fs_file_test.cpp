@@ -13,6 +13,11 @@ Json header(std::vector<std::string> path, const std::string& tag, bool append, 
   return Json{{"drive", "D"}, {"path", path}, {"tag", tag}, {"append", append}, {"last", last}, {"mtime", mtime}};
 }
 
+// The partial file of this process's write `tag` to `relative`.
+std::string partial_of(const std::string& relative, const std::string& tag) {
+  return relative + ".qz-part-" + std::to_string(::getpid()) + "-" + tag;
+}
+
 mode_t mode_of(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -90,7 +95,7 @@ TEST(FsWrite, WritesChunksIntoNewFoldersAndKeepsTheTime) {
   Sandbox box;
   const double mtime = 1700000000123;
   EXPECT_EQ(box.write_chunk(header({"a", "b", "out.txt"}, "tag1", false, false, mtime), "first ").status, 200);
-  EXPECT_EQ(box.get("a/b/out.txt.qz-part-tag1"), "first ");
+  EXPECT_EQ(box.get(partial_of("a/b/out.txt", "tag1")), "first ");
   EXPECT_FALSE(box.exists("a/b/out.txt")) << "the target appears only with the last chunk";
   BridgeReply second = box.write_chunk(header({"a", "b", "out.txt"}, "tag1", true, false, mtime), "second ");
   EXPECT_EQ(second.status, 200);
@@ -229,7 +234,7 @@ TEST(FsWrite, KeepsAPrivateFilePrivateAndItsOwner) {
   if (root) ASSERT_EQ(::chown(box.at("secret.txt").c_str(), 4321, 4321), 0);
 
   ASSERT_EQ(box.write_chunk(header({"secret.txt"}, "p1", false, false), "new ").status, 200);
-  EXPECT_EQ(mode_of(box.at("secret.txt.qz-part-p1")), 0600u) << "private while it is being written";
+  EXPECT_EQ(mode_of(box.at(partial_of("secret.txt", "p1"))), 0600u) << "private while it is being written";
   ASSERT_EQ(box.write_chunk(header({"secret.txt"}, "p1", true, true), "text").status, 200);
   EXPECT_EQ(box.get("secret.txt"), "new text");
   EXPECT_EQ(mode_of(box.at("secret.txt")), 0600u);

@@ -5,6 +5,7 @@
 //   attributes = the permission bits (and, where allowed, the owner)
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -64,9 +65,13 @@ void fill_info(const struct stat& st, const std::string& name, ItemInfo& info) {
   info.is_dir = S_ISDIR(st.st_mode);
   info.hidden = !name.empty() && name[0] == '.';
   info.read_only = (st.st_mode & S_IWUSR) == 0;
+  info.special = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
   info.size = info.is_dir ? 0 : uint64_t(st.st_size);
   info.mtime_ns = to_ns(st.st_mtim);
   info.atime_ns = to_ns(st.st_atim);
+  info.device = uint64_t(st.st_dev);
+  info.inode = uint64_t(st.st_ino);
+  info.ctime_ns = to_ns(st.st_ctim);
 }
 
 std::string parent_of(const std::string& path) {
@@ -161,10 +166,11 @@ SysCode FileHandle::close() {
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
+    // Without waiting: opening a named pipe would wait for a writer, a device for its line.
+    case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
     case OpenMode::WriteNew: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     // Not O_APPEND: the system's in-kernel copy refuses such a destination.
-    case OpenMode::WriteAppend: flags |= O_WRONLY | O_CREAT; break;
+    case OpenMode::WriteAppend: flags |= O_WRONLY; break;
   }
   int fd;
   do {
@@ -172,6 +178,12 @@ SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = FileHandle(fd);
+  if (mode == OpenMode::Read) {
+    // A file reads as usual; anything else stays unable to block (its readers refuse it).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+      (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   if (mode == OpenMode::WriteAppend && ::lseek(fd, 0, SEEK_END) < 0) return errno;
   return 0;
 }
@@ -359,6 +371,8 @@ SysCode copy_file_whole(const std::string& from, const std::string& to) {
   if (SysCode code = open_file(to, OpenMode::WriteNew, target)) return code;
   int in = int(source.native());
   int out = int(target.native());
+  // A private source stays private while its copy is made.
+  (void)::fchmod(out, (st.st_mode & 07777) | S_IWUSR);
   off_t remaining = st.st_size;
   bool kernel_copy = true;
   while (remaining > 0 && kernel_copy) {
@@ -450,6 +464,12 @@ SysCode disk_space(const std::string& path, uint64_t& total, uint64_t& free) {
 
 unsigned long process_id() {
   return static_cast<unsigned long>(::getpid());
+}
+
+bool process_alive(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+  // A process of another user answers "not permitted": it runs all the same.
+  return ::kill(pid_t(id), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace orveli::platform

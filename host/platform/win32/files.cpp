@@ -71,6 +71,17 @@ SysCode info_of_handle(HANDLE handle, ItemInfo& info) {
   }
   uint64_t size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   fill_info(data.dwFileAttributes, tag, size, data.ftLastWriteTime, data.ftLastAccessTime, info);
+  info.device = data.dwVolumeSerialNumber;
+  info.inode = (uint64_t(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
+  // The change time, which no program sets, is only in the basic information.
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof(basic)))
+    info.ctime_ns = (int64_t(basic.ChangeTime.QuadPart) - kUnixEpochIn100ns) * 100;
+  else
+    info.inode = 0;  // no proof of sameness without it
+  // Consoles, pipes and other devices are no files to read.
+  DWORD type = GetFileType(handle);
+  info.special = type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
   return 0;
 }
 
@@ -222,7 +233,8 @@ SysCode FileHandle::close() {
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   std::wstring wide = win32::widen(path);
   DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
-  DWORD disposition = mode == OpenMode::Read ? OPEN_EXISTING : OPEN_ALWAYS;
+  // Only a new write creates its file: a later chunk must find the one the first made.
+  DWORD disposition = mode == OpenMode::WriteNew ? OPEN_ALWAYS : OPEN_EXISTING;
   // No backup semantics: a folder is refused here ("Access denied").
   HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return last_error();

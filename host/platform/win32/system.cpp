@@ -148,4 +148,14 @@ unsigned long process_id() {
   return GetCurrentProcessId();
 }
 
+bool process_alive(unsigned long id) {
+  if (id == 0) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, DWORD(id));
+  // No such process answers "invalid parameter"; one the user may not open runs all the same.
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+  bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
 }  // namespace orveli::platform
