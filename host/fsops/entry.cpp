@@ -77,6 +77,12 @@ void fail_with(platform::SysCode code) {
   fail_with_system_error(code);
 }
 
+void fail_to_open(const std::string& path, platform::SysCode code) {
+  platform::ItemInfo info;
+  if (platform::stat_item(path, true, info) == 0 && info.special) throw CommandFailure(kNotAFile);
+  fail_with(code);
+}
+
 platform::SysCode create_folders(const std::string& path) {
   platform::SysCode code = platform::create_folder(path);
   if (code == 0) return 0;

@@ -35,6 +35,10 @@ std::string parent_of(const std::string& path);
 // Throws the user's sentence for a system error number.
 [[noreturn]] void fail_with(platform::SysCode code);
 
+// Throws the sentence of a file that could not be opened for reading: a socket or device
+// that refuses to open is refused as such, anything else as the system's failure.
+[[noreturn]] void fail_to_open(const std::string& path, platform::SysCode code);
+
 // Creates a folder and every missing folder above it; an existing folder is success, an
 // existing file of that name the "already exists" failure.
 platform::SysCode create_folders(const std::string& path);

@@ -106,7 +106,7 @@ CommandResult read_command(CommandContext& context) {
   std::string path = resolve_args(context);
   CancelFlag cancelled = read_cancel_flag(context);
   platform::FileHandle file;
-  if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_with(code);
+  if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_to_open(path, code);
   platform::ItemInfo info;
   if (platform::SysCode code = platform::handle_info(file, info)) fail_with(code);
   if (info.is_dir) throw CommandFailure("Is a folder");

@@ -168,7 +168,7 @@ CommandResult hash_command(CommandContext& context) {
   std::string path = resolve_args(context);
   ForgetOnExit forget(context.state, op_of(context));
   platform::FileHandle file;
-  if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_with(code);
+  if (platform::SysCode code = platform::open_file(path, platform::OpenMode::Read, file)) fail_to_open(path, code);
   platform::ItemInfo info;
   if (platform::handle_info(file, info) == 0 && info.is_dir) throw CommandFailure("Is a folder");
   if (info.special) throw CommandFailure(kNotAFile);

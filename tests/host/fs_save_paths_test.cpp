@@ -328,10 +328,11 @@ TEST(FsSavePaths, ASaveCompletesWhileFourLongOperationsRun) {
                   [&saved](BridgeReply reply) { saved.set_value(std::move(reply)); });
     std::future<BridgeReply> answer = saved.get_future();
     const bool in_time = answer.wait_for(10s) == std::future_status::ready;
+    const int done_before_the_save = long_done;
     open_gate.set_value();
     ASSERT_TRUE(in_time) << "the save waited behind the long operations";
     EXPECT_EQ(answer.get().status, 200);
-    EXPECT_EQ(long_done, 0);
+    EXPECT_EQ(done_before_the_save, 0);
   }  // the bridge waits for the long operations here
   EXPECT_EQ(long_done, 4);
   EXPECT_EQ(box.get("doc.txt"), "new");
