@@ -178,6 +178,9 @@ export class Editor {
   // How the edit being taken in joins the step before it: typed keys and erasing keys of the
   // text control, and the widget's own Enter and Tab, continue a run; anything else is alone.
   private grouping: Grouping = 'alone';
+  // Set from the text control's gaining the focus until the end of that task (see the
+  // handler of its undo input).
+  private focusArrival: { from: EventTarget | null } | null = null;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -205,7 +208,9 @@ export class Editor {
 
     this.ta.addEventListener('input', (e) => {
       if (this.quietInput) return;
-      this.grouping = groupingOfInput((e as InputEvent).inputType ?? '');
+      const inputType = (e as InputEvent).inputType ?? '';
+      if (inputType === 'historyUndo' || inputType === 'historyRedo') return this.refuseNativeHistory(inputType);
+      this.grouping = groupingOfInput(inputType);
       try {
         this.textChanged(true);
       } finally {
@@ -222,11 +227,23 @@ export class Editor {
     this.ta.addEventListener('keydown', (e) => this.onKeydown(e));
     // The context menu's Undo and Redo take the widget's history. The web view keeps one
     // history for the whole page, so an Undo pressed in another field can reach this text
-    // control's steps: that one is refused and does nothing here.
+    // control's steps; it then moves the focus here first, in the same task. That Undo was
+    // the field's: it is refused, and the focus goes back.
+    this.ta.addEventListener('focus', (e) => {
+      const arrival = { from: e.relatedTarget };
+      this.focusArrival = arrival;
+      setTimeout(() => {
+        if (this.focusArrival === arrival) this.focusArrival = null;
+      }, 0);
+    });
     this.ta.addEventListener('beforeinput', (e) => {
       if (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo') return;
       e.preventDefault();
-      if (!this.hasFocus()) return;
+      const arrival = this.focusArrival;
+      if (arrival || !this.hasFocus()) {
+        if (arrival?.from instanceof HTMLElement && arrival.from.isConnected) arrival.from.focus();
+        return;
+      }
       this.replay(e.inputType === 'historyUndo' ? this.history.undo() : this.history.redo());
       this.sel.forget();
     });
@@ -1042,6 +1059,30 @@ export class Editor {
     });
     if (this.tokens.lineCount !== this.tokenLines()) this.tokens.reset(this.tokenLines());
     this.applyOptions();
+  }
+
+  // The web view undid or redid a step of its own history here without asking first (a
+  // script's undo command raises no beforeinput), most often an Undo meant for another field
+  // that reached past that field's steps. The text is put back as the widget knows it; the
+  // focus returns to the field it came from, and an undo meant for this text control takes the
+  // widget's history instead.
+  private refuseNativeHistory(inputType: 'historyUndo' | 'historyRedo'): void {
+    const arrival = this.focusArrival;
+    if (this.win) this.win.refresh();
+    else {
+      const [start, end] = this.sel.shown();
+      this.quietly(() => {
+        this.ta.value = this.lines.text;
+      });
+      this.ta.setSelectionRange(start, end);
+      this.sel.forget();
+    }
+    if (arrival) {
+      if (arrival.from instanceof HTMLElement && arrival.from.isConnected) arrival.from.focus();
+      return;
+    }
+    this.replay(inputType === 'historyUndo' ? this.history.undo() : this.history.redo());
+    this.sel.forget();
   }
 
   // Runs an edit of the widget's own keys as typing, for the history's grouping.
