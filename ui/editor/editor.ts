@@ -99,6 +99,14 @@ const MIN_MARGIN_LINES = 20;
 // Keys that move the caret: they end a typed run in the undo history.
 const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
 
+// Undo (Ctrl+Z) and Redo (Ctrl+Y, Ctrl+Shift+Z; Meta for Ctrl) of a key press, or null.
+function historyKey(e: KeyboardEvent): 'undo' | 'redo' | null {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
+  const key = e.key.toLowerCase();
+  if (key === 'z') return e.shiftKey ? 'redo' : 'undo';
+  return key === 'y' && !e.shiftKey ? 'redo' : null;
+}
+
 /** The text-editing widget of one document. */
 export class Editor {
   /** Root element (`div.ed`); the controller places it in the editor area. */
@@ -880,6 +888,13 @@ export class Editor {
   onKeydown(e: KeyboardEvent): void {
     if (e.defaultPrevented) return;
     if (MOVING_KEYS.test(e.key)) this.history.seal();
+    // The platform's Undo and Redo keys, where the application left them to the text control:
+    // the web view would not offer a Redo, its own history having undone nothing.
+    const history = historyKey(e);
+    if (history) {
+      e.preventDefault();
+      return history === 'undo' ? this.undo() : this.redo();
+    }
     if (this.win?.keydown(e)) return void this.updateCursor();
     if (!mayActOn(e)) return;
     const action = keyAction(e, this.getValue(), this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
