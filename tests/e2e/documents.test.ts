@@ -1,7 +1,7 @@
 // Opening and saving files in Chromium against the real host, on a sandbox drive D: every
 // encoding and line ending written back in its own form, a file changed by another program
-// (also one rewritten with its size and time kept),
-// Save as re-detecting the language, the Save answer of the close question on an untitled
+// (also one rewritten with its size and time kept), Save as re-detecting the language and
+// asking before it replaces a file, the Save answer of the close question on an untitled
 // document, the recent-files list of 21 opened files, the file browser's order; and, with the page served as plain files (no host),
 // opening through the platform's chooser and saving as a download.
 import { execFileSync } from 'node:child_process';
@@ -170,6 +170,28 @@ describe('with the host', () => {
     await expect.poll(toast).toBe('Saved tool.py');
     expect(readFileSync(onDrive('tool.py'), 'utf8')).toBe('print(1)\n');
     expect(await page.textContent('.st-lang')).toBe('Python');
+  });
+
+  it('asks before Save as replaces an existing file; Cancel returns to the file browser', async () => {
+    writeFileSync(onDrive('taken.txt'), 'theirs\n');
+    await typeAtEnd('mine');
+    await page.keyboard.press('Control+Shift+s');
+    await page.waitForSelector('.fb-dlg .fb-name input');
+    await page.selectOption('.fb-drive', 'D');
+    await page.fill('.fb-name input', 'taken.txt');
+    await page.click('.fb-btns .btn.primary');
+    expect(await page.textContent('.dialog[aria-label="Replace file"] .msg')).toBe('"taken.txt" already exists. Replace it?');
+    await answer('Replace file', 'Cancel');
+    // Still in the file browser, with its name; nothing was written.
+    await page.waitForSelector('.dialog[aria-label="Replace file"]', { state: 'detached' });
+    expect(await page.inputValue('.fb-dlg .fb-name input')).toBe('taken.txt');
+    expect(readFileSync(onDrive('taken.txt'), 'utf8')).toBe('theirs\n');
+
+    await page.click('.fb-btns .btn.primary');
+    await answer('Replace file', 'Replace');
+    await expect.poll(toast).toBe('Saved taken.txt');
+    expect(readFileSync(onDrive('taken.txt'), 'utf8')).toBe('mine');
+    expect(await page.locator('.fb-dlg').count()).toBe(0);
   });
 
   it('opens Save as for a dirty Untitled closed with "Save", and a cancelled Save as keeps the tab', async () => {

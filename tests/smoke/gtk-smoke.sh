@@ -7,6 +7,9 @@
 #   - a damaged state file or a position off every monitor falls back to defaults;
 #   - the window's name follows the active document (a second document opened, the tabs
 #     switched, a key typed through the X server marking the text changed);
+#   - a close request from the window manager with a changed document asks the page's
+#     unsaved-changes question once (however often it comes); Cancel keeps the window and
+#     the text, "Don't save" closes it;
 #   - local storage (the settings) survives a restart;
 #   - the page cannot navigate away or open a window;
 #   - without a display the program stops with "error while running Orveli".
@@ -297,6 +300,117 @@ fi
 [[ "$(cat "$WORK/titles.out")" == '["Untitled - Orveli","notes.txt - Orveli","Untitled - Orveli","* Untitled - Orveli"]' ]] &&
   pass "the page's title went the same way" || fail "the page script gave: $(cat "$WORK/titles.out")"
 [[ -s "$TITLE_SHOT" ]] && pass "screenshot of the second document kept" || fail "no screenshot of the second document"
+
+echo "gtk-smoke: a close request asks about unsaved work"
+# The page script changes the text and then only watches: every change of the dialogs on
+# the page, the focused button and the text is written to the drive (state.json), and the
+# script never ends, so only the page's own answer can close the window. Requests come as a
+# window manager sends them (WM_DELETE_WINDOW), keys through the X server.
+printf '%s\n' "
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  while (document.body.dataset.ready !== 'true') await sleep(50);
+  const area = document.querySelector('.editor-host .ed-ta');
+  area.focus();
+  document.execCommand('insertText', false, 'draft');
+  let last = '';
+  for (let n = 0; ; n++) {
+    const state = JSON.stringify({
+      dialogs: [...document.querySelectorAll('.dialog')].map((d) => d.getAttribute('aria-label')),
+      focus: document.activeElement?.tagName === 'BUTTON' ? document.activeElement.textContent : document.activeElement?.tagName,
+      text: area.value,
+    });
+    if (state !== last) {
+      last = state;
+      const qz = encodeURIComponent(JSON.stringify({ drive: 'C', path: ['state.json'], tag: 'close' + n, append: false, last: true, mtime: 0 }));
+      await fetch('/ipc/fs_write', { method: 'POST', headers: { 'x-qz': qz }, body: state });
+    }
+    await sleep(100);
+  }" >"$WORK/close.js"
+# Sends the window the close request a window manager sends for its close button.
+send_close_request() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x11.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+PY
+}
+# Waits (at most $2 seconds) until state.json matches the pattern $1.
+wait_for_state() {
+  local want=$1 limit=$2 waited=0
+  while ((waited < limit * 5)); do
+    # shellcheck disable=SC2053
+    [[ "$(cat "$WORK/drive/state.json" 2>/dev/null)" == $want ]] && return 0
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  return 1
+}
+state_now() { cat "$WORK/drive/state.json" 2>/dev/null; }
+: >"$LOG"
+ORVELI_PAGE_SCRIPT=$WORK/close.js "$BINARY" >"$WORK/close.out" 2>"$LOG" &
+APP_PID=$!
+QUESTION='{"dialogs":["Unsaved changes"],'
+if wait_for_state '{"dialogs":\[\],"focus":"TEXTAREA","text":"draft"}' 30 && WINDOW=$(main_window) && [[ -n "$WINDOW" ]]; then
+  # Twice, as an impatient user clicks: one question all the same.
+  send_close_request "$WINDOW"
+  send_close_request "$WINDOW"
+  for _ in $(seq 1 50); do [[ "$(state_now)" == "$QUESTION"* ]] && break; sleep 0.2; done
+  sleep 1
+  if [[ "$(state_now)" == "$QUESTION"*'"text":"draft"}' ]]; then
+    pass "the close request asked \"Unsaved changes\" once"
+  else
+    fail "after two close requests the page shows $(state_now)"
+  fi
+  xdotool windowfocus --sync "$WINDOW" key Escape 2>/dev/null
+  if wait_for_state '{"dialogs":\[\],*"text":"draft"}' 10 && sleep 1 && kill -0 "$APP_PID" 2>/dev/null &&
+    [[ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" == "* Untitled - Orveli" ]]; then
+    pass "Cancel kept the window and the text"
+  else
+    fail "after Cancel the page shows $(state_now) and the program is $(kill -0 "$APP_PID" 2>/dev/null && echo running || echo gone)"
+  fi
+  send_close_request "$WINDOW"
+  for _ in $(seq 1 50); do [[ "$(state_now)" == "$QUESTION"* ]] && break; sleep 0.2; done
+  # Tab to "Don't save" (the focus starts on Save), then Enter.
+  for _ in 1 2 3 4; do
+    [[ "$(state_now)" == "$QUESTION"'"focus":"Don'"'"'t save"'* ]] && break
+    xdotool windowfocus --sync "$WINDOW" key Tab 2>/dev/null
+    sleep 0.4
+  done
+  xdotool windowfocus --sync "$WINDOW" key Return 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    fail "\"Don't save\" did not close the window (the page shows $(state_now))"
+  else
+    wait "$APP_PID" && pass "\"Don't save\" closed the window" || fail "the program ended with status $? after \"Don't save\""
+    APP_PID=""
+  fi
+else
+  fail "the page never showed the changed document (state: $(state_now); $(grep -v '^command' "$LOG"))"
+fi
+[[ -n "$APP_PID" ]] && { kill -KILL "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""; }
 
 echo "gtk-smoke: settings survive a restart; the page stays at home"
 first=$(run_page_script "

@@ -63,6 +63,8 @@ declare global {
   interface Window {
     __ORVELI_HOST__?: HostPresence;
     __orveliDispatch?: (packet: { channel: number; message: unknown }) => void;
+    /** Set by the controller: what a close request of the desktop window does. */
+    __orveliCloseRequest?: () => void;
   }
 }
 

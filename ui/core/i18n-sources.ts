@@ -191,4 +191,7 @@ export const uiSourceTexts: readonly string[] = [
   'Web and markup',
   'Source code',
   'Config and data',
+  'Replace file',
+  '"{name}" already exists. Replace it?',
+  '"{name}" is open in another tab. Replace it?',
 ];

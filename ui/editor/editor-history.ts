@@ -1,6 +1,9 @@
-// The widget's own undo history, used where the text control's native one cannot serve: a
-// windowed text control loses its native history each time the window's text is replaced.
-// Edits are kept in document offsets, so undoing one is exact wherever the window is.
+// The widget's own undo history. The text control's native one cannot serve: a windowed text
+// control loses it each time the window's text is replaced, it joins an inserted command
+// edit to the typing before it, it never ends a typed run at a line break or a pause, and the
+// web view keeps one per page, so typing in any other field (the palette's filter) clears the
+// document's redo. Edits are kept in document offsets, so undoing one is exact wherever the
+// window is.
 
 /** One recorded edit: at `from`, `removed` was replaced by `inserted`. */
 export interface HistoryEdit {
@@ -18,15 +21,53 @@ export interface HistoryStep {
   selectEnd: number;
 }
 
+/**
+ * How an edit joins the step before it: `type` (typed characters, a typed line break) and
+ * `erase` (Backspace or Delete, key by key) may continue a run of their own kind; `alone` (a
+ * command's edit, a paste, a drop, a cut) is always a step of its own.
+ */
+export type Grouping = 'type' | 'erase' | 'alone';
+
 // Steps kept; the oldest are forgotten beyond this.
 const MAX_STEPS = 1000;
 
-/** A linear undo history with a redo stack; typing runs merge into one step. */
+/** A pause in typing longer than this ends the run: the next key starts a new step. */
+export const PAUSE_MS = 1000;
+
+/** The grouping of an edit the text control made, from its input event's `inputType`. */
+export function groupingOfInput(inputType: string): Grouping {
+  switch (inputType) {
+    case 'insertText':
+    case 'insertCompositionText':
+    case 'insertReplacementText':
+    case 'insertLineBreak':
+    case 'insertParagraph':
+      return 'type';
+    case 'deleteContentBackward':
+    case 'deleteContentForward':
+      return 'erase';
+    default:
+      return 'alone';
+  }
+}
+
+// The run that the last step still continues, if any.
+interface OpenRun {
+  kind: 'type' | 'erase';
+  at: number;
+}
+
+/**
+ * A linear undo history with a redo stack. A typed run is one step until a line break (which
+ * it includes), a caret move (`seal`), a pause of more than `PAUSE_MS`, or any other edit;
+ * Backspace and Delete runs the same. Every other edit is a step of its own.
+ */
 export class EditHistory {
   private done: HistoryEdit[] = [];
   private undone: HistoryEdit[] = [];
-  // The last step may still grow by typing that continues it.
-  private open = false;
+  private open: OpenRun | null = null;
+
+  constructor(private readonly now: () => number = Date.now) {}
 
   /** Number of steps that Undo can take back. */
   get undoDepth(): number {
@@ -38,28 +79,31 @@ export class EditHistory {
     return this.undone.length;
   }
 
-  /**
-   * Records an edit. A `typing` edit that inserts text without a line break right where the
-   * previous typing step ended joins that step, as typing a word is one step in a text field.
-   */
-  record(edit: HistoryEdit, typing = false): void {
+  /** Records an edit; see the class for how it joins the step before it. */
+  record(edit: HistoryEdit, grouping: Grouping = 'alone'): void {
     if (edit.removed === '' && edit.inserted === '') return;
     this.undone = [];
+    const at = this.now();
     const last = this.done[this.done.length - 1];
-    const continues =
-      typing && this.open && last !== undefined && edit.removed === '' && !edit.inserted.includes('\n') && last.from + last.inserted.length === edit.from;
-    if (continues) {
-      last.inserted += edit.inserted;
+    const run = this.open;
+    const joins = grouping !== 'alone' && run !== null && run.kind === grouping && at - run.at <= PAUSE_MS && last !== undefined;
+    if (joins && grouping === 'type' && joinTyped(last, edit)) {
+      this.open = edit.inserted.includes('\n') ? null : { kind: 'type', at };
+      return;
+    }
+    if (joins && grouping === 'erase' && joinErased(last, edit)) {
+      this.open = edit.removed.includes('\n') ? null : { kind: 'erase', at };
       return;
     }
     this.done.push({ ...edit });
     if (this.done.length > MAX_STEPS) this.done.shift();
-    this.open = typing && !edit.inserted.includes('\n');
+    const ends = grouping === 'alone' || edit.inserted.includes('\n') || (grouping === 'erase' && edit.removed.includes('\n'));
+    this.open = ends ? null : { kind: grouping as OpenRun['kind'], at };
   }
 
-  /** Ends the current typing run, so that the next edit makes a step of its own. */
+  /** Ends the current run (the caret moved), so that the next edit makes a step of its own. */
   seal(): void {
-    this.open = false;
+    this.open = null;
   }
 
   /** The replacement that takes back the last step (which moves to the redo stack), or null. */
@@ -67,7 +111,7 @@ export class EditHistory {
     const e = this.done.pop();
     if (!e) return null;
     this.undone.push(e);
-    this.open = false;
+    this.open = null;
     const end = e.from + e.removed.length;
     return { from: e.from, to: e.from + e.inserted.length, insert: e.removed, selectStart: e.removed === '' ? end : e.from, selectEnd: end };
   }
@@ -77,7 +121,7 @@ export class EditHistory {
     const e = this.undone.pop();
     if (!e) return null;
     this.done.push(e);
-    this.open = false;
+    this.open = null;
     const end = e.from + e.inserted.length;
     return { from: e.from, to: e.from + e.removed.length, insert: e.inserted, selectStart: end, selectEnd: end };
   }
@@ -86,6 +130,32 @@ export class EditHistory {
   clear(): void {
     this.done = [];
     this.undone = [];
-    this.open = false;
+    this.open = null;
   }
+}
+
+// A typed edit continues `last` when it inserts at the run's end, or rewrites the end of what
+// the run inserted (an input method replacing its composition, a spelling replacement).
+function joinTyped(last: HistoryEdit, edit: HistoryEdit): boolean {
+  const runEnd = last.from + last.inserted.length;
+  if (edit.from + edit.removed.length !== runEnd || edit.from < last.from) return false;
+  if (!last.inserted.endsWith(edit.removed)) return false;
+  last.inserted = last.inserted.slice(0, last.inserted.length - edit.removed.length) + edit.inserted;
+  return true;
+}
+
+// An erasing edit continues `last` when it removes the character just before the run's place
+// (Backspace) or just after it (Delete).
+function joinErased(last: HistoryEdit, edit: HistoryEdit): boolean {
+  if (edit.inserted !== '' || last.inserted !== '') return false;
+  if (edit.from + edit.removed.length === last.from) {
+    last.from = edit.from;
+    last.removed = edit.removed + last.removed;
+    return true;
+  }
+  if (edit.from === last.from) {
+    last.removed += edit.removed;
+    return true;
+  }
+  return false;
 }

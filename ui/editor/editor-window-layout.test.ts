@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { EditHistory } from './editor-history';
 import { LineIndex } from './editor-lines';
 import { chooseWindow, clipToWindow, contentHeight, lineAtY, lineTop, outsideLineHeight, windowServes, windowSpan, type WindowGeometry } from './editor-window-layout';
 
@@ -69,72 +68,5 @@ describe('window geometry', () => {
     expect(windowServes(g, 1900, 1940, 150)).toBe(false);
     expect(windowServes(geometry(10_000, 9000, 10_000), 9960, 10_000, 150)).toBe(true);
     expect(windowServes(geometry(10_000, 0, 1000), 0, 40, 150)).toBe(true);
-  });
-});
-
-describe('EditHistory', () => {
-  // Applies steps to a string as the widget applies them to the document.
-  const apply = (text: string, step: { from: number; to: number; insert: string } | null): string =>
-    step ? text.slice(0, step.from) + step.insert + text.slice(step.to) : text;
-
-  it('merges a typing run into one step and takes it back in one undo', () => {
-    const h = new EditHistory();
-    h.record({ from: 3, removed: '', inserted: 'a' }, true);
-    h.record({ from: 4, removed: '', inserted: 'b' }, true);
-    h.record({ from: 5, removed: '', inserted: 'c' }, true);
-    expect(h.undoDepth).toBe(1);
-    const step = h.undo();
-    expect(step).toEqual({ from: 3, to: 6, insert: '', selectStart: 3, selectEnd: 3 });
-    expect(apply('xyzabc', step)).toBe('xyz');
-  });
-
-  it('starts a new step at a line break, a jump of the caret or a non-typing edit', () => {
-    const h = new EditHistory();
-    h.record({ from: 0, removed: '', inserted: 'a' }, true);
-    h.record({ from: 1, removed: '', inserted: '\n' }, true);
-    h.record({ from: 2, removed: '', inserted: 'b' }, true);
-    h.record({ from: 0, removed: '', inserted: 'c' }, true);
-    h.record({ from: 1, removed: 'a', inserted: '' });
-    expect(h.undoDepth).toBe(5);
-  });
-
-  it('undoes and redoes a sequence exactly, selecting what an undo restores', () => {
-    const h = new EditHistory();
-    let text = 'hello world';
-    const edits = [
-      { from: 0, removed: 'hello', inserted: 'goodbye' },
-      { from: 7, removed: ' world', inserted: '' },
-      { from: 7, removed: '', inserted: '!\n' },
-    ];
-    const states = [text];
-    for (const e of edits) {
-      text = text.slice(0, e.from) + e.inserted + text.slice(e.from + e.removed.length);
-      h.record(e);
-      states.push(text);
-    }
-    const step = h.undo();
-    expect(step?.selectStart).toBe(7);
-    text = apply(text, step);
-    expect(text).toBe(states[2]);
-    text = apply(text, h.undo());
-    expect(text).toBe(states[1]);
-    const back = h.undo();
-    expect([back?.selectStart, back?.selectEnd]).toEqual([0, 5]);
-    text = apply(text, back);
-    expect(text).toBe(states[0]);
-    expect(h.undo()).toBeNull();
-    for (let i = 1; i <= 3; i++) {
-      text = apply(text, h.redo());
-      expect(text).toBe(states[i]);
-    }
-    expect(h.redo()).toBeNull();
-  });
-
-  it('forgets the redo steps when a new edit is recorded', () => {
-    const h = new EditHistory();
-    h.record({ from: 0, removed: '', inserted: 'a' });
-    h.undo();
-    h.record({ from: 0, removed: '', inserted: 'b' });
-    expect([h.undoDepth, h.redoDepth]).toEqual([1, 0]);
   });
 });

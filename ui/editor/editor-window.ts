@@ -17,7 +17,7 @@
 //     the text control's native one.
 
 import { commonPrefix, commonSuffix, indexAtColumn, visualColumn } from './editor-text';
-import type { EditHistory } from './editor-history';
+import { groupingOfInput, type EditHistory, type Grouping } from './editor-history';
 import type { LineChange, LineIndex } from './editor-lines';
 import { PAD_LEFT, PAD_TOP } from './editor-render';
 import {
@@ -88,7 +88,8 @@ export class TextWindow {
   private pointer = { x: 0, y: 0 };
   // A drag taken over from the text control: its fixed end and the pending auto-scroll frame.
   private pointerDrag: { anchor: number; frame: number | null } | null = null;
-  private typing = false;
+  // How the text control's edit being taken in joins the history's last step.
+  private grouping: Grouping = 'alone';
   private readonly onPointerMove = (e: PointerEvent): void => {
     this.pointer = { x: e.clientX, y: e.clientY };
     if (this.pointerDrag) this.dragTo();
@@ -239,7 +240,7 @@ export class TextWindow {
     const to = this.start + old.length - s;
     const insert = value.slice(p, value.length - s);
     this.text = value;
-    this.applyToDocument(from, to, insert, this.typing);
+    this.applyToDocument(from, to, insert, this.grouping);
     // A paste can make the window far bigger than it should be.
     if (value.length > 2 * WINDOW_CHARS || this.held.to - this.held.from > 2 * WINDOW_LINES) this.refreshAtCaret();
     return true;
@@ -247,10 +248,10 @@ export class TextWindow {
 
   /**
    * Replaces `from`..`to` of the document with `insert` and selects `selectStart`..`selectEnd`,
-   * brought into view. Recorded in the history unless `record` is false.
+   * brought into view. Recorded in the history with `grouping`, or not at all when it is null.
    */
-  replace(from: number, to: number, insert: string, selectStart: number, selectEnd: number, record = true): void {
-    this.applyToDocument(from, to, insert, false, record);
+  replace(from: number, to: number, insert: string, selectStart: number, selectEnd: number, grouping: Grouping | null = 'alone'): void {
+    this.applyToDocument(from, to, insert, grouping);
     this.show(this.around(this.host.lines.lineOf(selectEnd)), true, { anchor: selectStart, head: selectEnd });
     this.reveal(selectEnd);
   }
@@ -412,11 +413,11 @@ export class TextWindow {
   }
 
   // Records and applies one document edit and moves the window's bounds past it.
-  private applyToDocument(from: number, to: number, insert: string, typing: boolean, record = true): void {
+  private applyToDocument(from: number, to: number, insert: string, grouping: Grouping | null): void {
     const lines = this.host.lines;
     const removed = lines.slice(from, to);
     const change = lines.replace(from, to, insert);
-    if (record) this.host.history.record({ from, removed, inserted: insert }, typing);
+    if (grouping) this.host.history.record({ from, removed, inserted: insert }, grouping);
     const delta = insert.length - removed.length;
     if (to <= this.start && from < this.start) {
       this.start += delta;
@@ -481,7 +482,7 @@ export class TextWindow {
   // Typing, pasting or deleting over a selection that reaches beyond the window acts on the
   // document.
   private readonly onBeforeInput = (e: InputEvent): void => {
-    this.typing = e.inputType === 'insertText';
+    this.grouping = groupingOfInput(e.inputType);
     if (!this.outside) return;
     const sel = this.selection();
     if (!this.outside) return;
@@ -500,7 +501,7 @@ export class TextWindow {
     }
     insert = insert.replace(/\r\n?/g, '\n');
     const end = from + insert.length;
-    this.replace(from, to, insert, end, end);
+    this.replace(from, to, insert, end, end, this.grouping);
     this.host.edited();
   };
 

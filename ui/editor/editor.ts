@@ -25,7 +25,7 @@ import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
 import { DiffTracker } from './editor-diff';
 import { GutterView } from './editor-gutter';
-import { EditHistory, type HistoryEdit, type HistoryStep } from './editor-history';
+import { EditHistory, groupingOfInput, type Grouping, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
 import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
 import { keyAction, mayActOn } from './editor-keys';
@@ -95,6 +95,17 @@ export function wantsWindow(length: number, lineCount: number, wordWrap: boolean
 const FALLBACK_VIEW_HEIGHT = 1200;
 // Lines drawn beyond each edge of the view, so that ordinary scrolling finds them drawn.
 const MIN_MARGIN_LINES = 20;
+
+// Keys that move the caret: they end a typed run in the undo history.
+const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
+
+// Undo (Ctrl+Z) and Redo (Ctrl+Y, Ctrl+Shift+Z; Meta for Ctrl) of a key press, or null.
+function historyKey(e: KeyboardEvent): 'undo' | 'redo' | null {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
+  const key = e.key.toLowerCase();
+  if (key === 'z') return e.shiftKey ? 'redo' : 'undo';
+  return key === 'y' && !e.shiftKey ? 'redo' : null;
+}
 
 /** The text-editing widget of one document. */
 export class Editor {
@@ -167,16 +178,17 @@ export class Editor {
   private resizeObserver: ResizeObserver | null = null;
   // The windowed text control (see `wantsWindow`); null while the text control holds the whole text.
   private win: TextWindow | null = null;
-  // The widget's own undo history: from the first time the document is windowed until the
-  // next `setValue`, since the text control's history does not survive the window.
-  private history: EditHistory | null = null;
-  // The last edit of the text control, kept only when it made the text windowed (its undo step).
-  private crossing: HistoryEdit | null = null;
+  // The widget's own undo history, in both modes (see editor-history.ts for why the text
+  // control's is not used); `setValue` starts it afresh.
+  private readonly history = new EditHistory();
   // Set while an undo or redo of the widget's history is applied, which must not be recorded.
   private replaying = false;
-  // Set while the text control's input event for a typed character is handled: the widget's own
-  // history joins such edits into one step, as the text control's does.
-  private typedInput = false;
+  // How the edit being taken in joins the step before it: typed keys and erasing keys of the
+  // text control, and the widget's own Enter and Tab, continue a run; anything else is alone.
+  private grouping: Grouping = 'alone';
+  // Set from the text control's gaining the focus until the end of that task (see the
+  // handler of its undo input).
+  private focusArrival: { from: EventTarget | null } | null = null;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -204,25 +216,44 @@ export class Editor {
 
     this.ta.addEventListener('input', (e) => {
       if (this.quietInput) return;
-      this.typedInput = (e as InputEvent).inputType === 'insertText';
+      const inputType = (e as InputEvent).inputType ?? '';
+      if (inputType === 'historyUndo' || inputType === 'historyRedo') return this.refuseNativeHistory(inputType);
+      this.grouping = groupingOfInput(inputType);
       try {
         this.textChanged(true);
       } finally {
-        this.typedInput = false;
+        this.grouping = 'alone';
       }
     });
+    // A caret put elsewhere by the pointer ends the typed run.
+    this.ta.addEventListener('mousedown', () => this.history.seal());
     this.ta.addEventListener('keyup', () => this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
     // A drag selection that ends outside the text control raises no click there.
     this.ta.addEventListener('select', () => this.updateCursor());
     this.ta.addEventListener('scroll', () => this.syncScroll());
     this.ta.addEventListener('keydown', (e) => this.onKeydown(e));
-    // The context menu's Undo and Redo, once the widget keeps its own history.
+    // The context menu's Undo and Redo take the widget's history. The web view keeps one
+    // history for the whole page, so an Undo pressed in another field can reach this text
+    // control's steps; it then moves the focus here first, in the same task. That Undo was
+    // the field's: it is refused, and the focus goes back.
+    this.ta.addEventListener('focus', (e) => {
+      const arrival = { from: e.relatedTarget };
+      this.focusArrival = arrival;
+      setTimeout(() => {
+        if (this.focusArrival === arrival) this.focusArrival = null;
+      }, 0);
+    });
     this.ta.addEventListener('beforeinput', (e) => {
-      if (!this.history || (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo')) return;
+      if (e.inputType !== 'historyUndo' && e.inputType !== 'historyRedo') return;
       e.preventDefault();
-      if (e.inputType === 'historyUndo') this.undo();
-      else this.redo();
+      const arrival = this.focusArrival;
+      if (arrival || !this.hasFocus()) {
+        if (arrival?.from instanceof HTMLElement && arrival.from.isConnected) arrival.from.focus();
+        return;
+      }
+      this.replay(e.inputType === 'historyUndo' ? this.history.undo() : this.history.redo());
+      this.sel.forget();
     });
     const RO = doc.defaultView?.ResizeObserver;
     if (RO) {
@@ -255,9 +286,8 @@ export class Editor {
    * string only in idle moments after it is shown, or when something needs it whole.
    */
   setValue(value: string | KnownText): void {
-    this.history = null;
+    this.history.clear();
     this.viewGeom = null;
-    this.crossing = null;
     const length = typeof value === 'string' ? value.length : value.text.length;
     // Lines are counted first only where the length alone does not decide and the text could
     // have more lines than the limit (n code units hold at most n + 1 lines).
@@ -366,6 +396,7 @@ export class Editor {
 
   /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
   setSelection(start: number, end = start): void {
+    this.history.seal();
     const max = this.length;
     const a = clamp(start, 0, max);
     const b = clamp(end, 0, max);
@@ -383,6 +414,7 @@ export class Editor {
 
   /** Focuses the text control and selects the whole text. */
   selectAll(): void {
+    this.history.seal();
     this.focus();
     if (this.win) this.win.selectAll();
     else this.ta.select();
@@ -402,6 +434,7 @@ export class Editor {
 
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
+    this.history.seal();
     const p = clamp(offset, 0, this.length);
     if (this.win) this.win.select(p, p, true);
     else this.ta.setSelectionRange(p, p);
@@ -444,18 +477,18 @@ export class Editor {
   }
 
   /**
-   * Undo: the text control's (on whichever text field holds the focus), or the widget's own
-   * once the document has been large.
+   * Undo of the widget's history; while another text field (the find field) holds the focus,
+   * that field's own.
    */
   undo(): void {
-    if (this.history && !this.otherFieldFocused()) this.replay(this.history.undo());
+    if (!this.otherFieldFocused()) this.replay(this.history.undo());
     else historyCommand(this.ta, 'undo');
     this.sel.forget();
   }
 
   /** Redo, from the same history as `undo`. */
   redo(): void {
-    if (this.history && !this.otherFieldFocused()) this.replay(this.history.redo());
+    if (!this.otherFieldFocused()) this.replay(this.history.redo());
     else historyCommand(this.ta, 'redo');
     this.sel.forget();
   }
@@ -854,6 +887,14 @@ export class Editor {
   /** Handles Tab, Enter and Ctrl+/ in the text control (keys the application left alone). */
   onKeydown(e: KeyboardEvent): void {
     if (e.defaultPrevented) return;
+    if (MOVING_KEYS.test(e.key)) this.history.seal();
+    // The platform's Undo and Redo keys, where the application left them to the text control:
+    // the web view would not offer a Redo, its own history having undone nothing.
+    const history = historyKey(e);
+    if (history) {
+      e.preventDefault();
+      return history === 'undo' ? this.undo() : this.redo();
+    }
     if (this.win?.keydown(e)) return void this.updateCursor();
     if (!mayActOn(e)) return;
     const action = keyAction(e, this.getValue(), this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
@@ -865,7 +906,8 @@ export class Editor {
       case 'outdent':
         return this.outdentSelection();
       case 'insert':
-        return this.insertText(action.text);
+        // The widget's Enter and Tab are typing: they continue the typed run.
+        return this.asTyped(() => this.insertText(action.text));
       case 'comment':
         return this.toggleLineComment(action.marker);
     }
@@ -888,10 +930,8 @@ export class Editor {
     this.tokensFollow(change);
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
     const after = this.lines.text;
-    if (this.history || this.wantsWindow()) {
-      const edit = { from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) };
-      if (!this.history) this.crossing = edit;
-      else if (!this.replaying) this.history.record(edit, this.typedInput);
+    if (!this.replaying) {
+      this.history.record({ from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) }, this.grouping);
     }
   }
 
@@ -990,13 +1030,6 @@ export class Editor {
     const { anchor, head } = this.win ? this.win.selection() : { anchor: backward ? ta.selectionEnd : ta.selectionStart, head: backward ? ta.selectionStart : ta.selectionEnd };
     const y = this.scrollY();
     if (windowed) {
-      // The text control's own history ends here; the widget's takes over from the edit that
-      // crossed the limit, or goes on where it already keeps one.
-      if (!this.history) {
-        this.history = new EditHistory();
-        if (this.crossing) this.history.record(this.crossing);
-      }
-      this.crossing = null;
       this.enterWindow();
       this.win!.select(anchor, head, false);
       this.win!.setScrollY(y);
@@ -1008,7 +1041,6 @@ export class Editor {
   }
 
   private enterWindow(): void {
-    this.history ??= new EditHistory();
     const history = this.history;
     if (this.tokens.lineCount !== this.tokenLines()) this.tokens.reset(this.tokenLines());
     this.win = new TextWindow({
@@ -1044,10 +1076,44 @@ export class Editor {
     this.applyOptions();
   }
 
+  // The web view undid or redid a step of its own history here without asking first (a
+  // script's undo command raises no beforeinput), most often an Undo meant for another field
+  // that reached past that field's steps. The text is put back as the widget knows it; the
+  // focus returns to the field it came from, and an undo meant for this text control takes the
+  // widget's history instead.
+  private refuseNativeHistory(inputType: 'historyUndo' | 'historyRedo'): void {
+    const arrival = this.focusArrival;
+    if (this.win) this.win.refresh();
+    else {
+      const [start, end] = this.sel.shown();
+      this.quietly(() => {
+        this.ta.value = this.lines.text;
+      });
+      this.ta.setSelectionRange(start, end);
+      this.sel.forget();
+    }
+    if (arrival) {
+      if (arrival.from instanceof HTMLElement && arrival.from.isConnected) arrival.from.focus();
+      return;
+    }
+    this.replay(inputType === 'historyUndo' ? this.history.undo() : this.history.redo());
+    this.sel.forget();
+  }
+
+  // Runs an edit of the widget's own keys as typing, for the history's grouping.
+  private asTyped(edit: () => void): void {
+    this.grouping = 'type';
+    try {
+      edit();
+    } finally {
+      this.grouping = 'alone';
+    }
+  }
+
   // Applies an undo or redo step of the widget's own history.
   private replay(step: HistoryStep | null): void {
     if (!step) return;
-    if (this.win) this.win.replace(step.from, step.to, step.insert, step.selectStart, step.selectEnd, false);
+    if (this.win) this.win.replace(step.from, step.to, step.insert, step.selectStart, step.selectEnd, null);
     else {
       this.replaying = true;
       try {
@@ -1116,7 +1182,7 @@ export class Editor {
   private applyEdit(edit: RangeEdit): void {
     const end = edit.from + edit.insert.length;
     if (this.win) {
-      this.win.replace(edit.from, edit.to, edit.insert, edit.select === 'block' ? edit.from : end, end);
+      this.win.replace(edit.from, edit.to, edit.insert, edit.select === 'block' ? edit.from : end, end, this.grouping);
       this.textChanged();
       return;
     }

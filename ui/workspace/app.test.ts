@@ -354,4 +354,68 @@ describe('quit', () => {
     await app.quit();
     expect(app.toastEl.textContent).toBe('Close this browser tab or window to exit.');
   });
+
+  // The host's commands: shell_close answered as the desktop window or a browser tab does.
+  function fakeHost(shellClose: 'closes' | 'refuses'): string[] {
+    const called: string[] = [];
+    window.__ORVELI_HOST__ = { base: 'http://127.0.0.1:1', events: 'script' };
+    vi.spyOn(globalThis, 'fetch').mockImplementation(async (url) => {
+      const name = String(url).split('/').pop()!;
+      called.push(name);
+      if (name === 'shell_close' && shellClose === 'closes') return new Response('null', { headers: { 'content-type': 'application/json' } });
+      return new Response('A browser tab cannot be closed by the host', { status: 400, headers: { 'content-type': 'text/plain' } });
+    });
+    return called;
+  }
+  const unloadRefused = (): boolean => {
+    const event = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+  afterEach(() => {
+    delete window.__ORVELI_HOST__;
+    vi.restoreAllMocks();
+  });
+
+  it('in a browser tab the host cannot close says how to exit and keeps the leave-page guard', async () => {
+    await startApp();
+    const called = fakeHost('refuses');
+    const close = vi.spyOn(window, 'close').mockImplementation(() => {});
+    typeText('draft');
+    const quitting = app.quit();
+    await answer("Don't save");
+    await quitting;
+    expect(called).toContain('shell_close');
+    expect(close).toHaveBeenCalled();
+    expect(app.toastEl.textContent).toBe('Close this browser tab or window to exit.');
+    expect(unloadRefused()).toBe(true);
+  });
+
+  it('answers a close request of the window with one question: Cancel keeps everything, "Don\'t save" closes', async () => {
+    await startApp();
+    const called = fakeHost('closes');
+    typeText('draft');
+    window.__orveliCloseRequest!();
+    window.__orveliCloseRequest!();
+    const first = app.closeRequested();
+    await vi.waitFor(() => expect(document.querySelectorAll('.overlay')).toHaveLength(1));
+    await answer('Cancel');
+    await first;
+    expect(document.querySelector('.overlay')).toBeNull();
+    expect(called).not.toContain('shell_close');
+    expect([app.docs.length, app.active!.editor.getValue(), unloadRefused()]).toEqual([1, 'draft', true]);
+
+    const closing = app.closeRequested();
+    await answer("Don't save");
+    await closing;
+    expect(called.filter((name) => name === 'shell_close')).toHaveLength(1);
+  });
+
+  it('closes at once on a close request when nothing is unsaved', async () => {
+    await startApp();
+    const called = fakeHost('closes');
+    await app.closeRequested();
+    expect(document.querySelector('.overlay')).toBeNull();
+    expect(called).toContain('shell_close');
+  });
 });

@@ -31,7 +31,7 @@ import { watchEditorFont } from './font-watch';
 import { StatusBar } from './status-bar';
 import { buildTopBar, buildTopButtons, type TopButtons } from './top-bar';
 import { clampFontSize, readViewSettings, type ViewSettings } from './view-settings';
-import { openUrl, quit, resetSettings } from './window-actions';
+import { answerCloseRequest, openUrl, quit, resetSettings } from './window-actions';
 import { setWindowTitle, windowTitleFor } from './window-title';
 
 // A native paste is the only paste a web page may do without asking for permission, so the
@@ -145,6 +145,9 @@ export class App {
     }
     window.addEventListener('keydown', this.keyHandler, true);
     window.addEventListener('beforeunload', this.unloadGuard);
+    // The desktop window hands its close requests (close button, window manager, session end)
+    // to the page, which asks before anything is lost.
+    window.__orveliCloseRequest = () => void this.closeRequested();
     this.newDoc();
     this.stopFontWatch = watchEditorFont(document, () => this.applyToEditors((editor) => editor.remeasure()));
     for (const feature of this.features) feature.started?.(this);
@@ -156,6 +159,7 @@ export class App {
   stop(): void {
     window.removeEventListener('keydown', this.keyHandler, true);
     window.removeEventListener('beforeunload', this.unloadGuard);
+    delete window.__orveliCloseRequest;
     this.stopFontWatch?.();
     for (const feature of this.features) feature.stop?.(this);
     this.notifications.dispose();
@@ -378,8 +382,16 @@ export class App {
     await quit(this);
   }
 
-  /** Lets the page unload without the unsaved-changes guard (the user already answered). */
-  allowLeaving(): void {
-    this.leaving = true;
+  /** A close request of the window: asks about unsaved documents, then closes it. */
+  closeRequested(): Promise<void> {
+    return answerCloseRequest(this);
+  }
+
+  /**
+   * Lets the page unload without the unsaved-changes guard (the user already answered), or,
+   * with false, puts the guard back (the window could not be closed after all).
+   */
+  allowLeaving(allowed = true): void {
+    this.leaving = allowed;
   }
 }

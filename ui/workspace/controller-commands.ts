@@ -3,6 +3,7 @@
 // menus. Features attach the other rows (open and save, find, format, zoom, skins, help
 // viewer, associations).
 
+import { isSingleLineField } from '../core/dialog-focus';
 import { editKeymap } from '../core/keymap-editor';
 import type { Editor } from '../editor/editor';
 import type { App } from './app';
@@ -10,21 +11,48 @@ import type { CommandRow } from './command-table';
 import { FONT_DEFAULT } from './view-settings';
 
 /**
+ * The text field other than the editor that holds the focus (the find and replace fields, for
+ * one): the editing commands act on it rather than on the document.
+ */
+function focusedField(app: App): HTMLInputElement | HTMLTextAreaElement | null {
+  const focused = document.activeElement;
+  if (focused instanceof HTMLTextAreaElement) return focused === app.active?.editor.ta ? null : focused;
+  return isSingleLineField(focused) ? focused : null;
+}
+
+/**
  * The web view's own clipboard command in the focused text field; when no text field has the
  * focus (a menu just closed), in the active editor.
  */
 async function clipboardCommand(app: App, command: 'cut' | 'copy' | 'paste'): Promise<void> {
-  const focused = document.activeElement;
-  const inField = focused instanceof HTMLTextAreaElement || focused instanceof HTMLInputElement;
-  if (!inField) {
-    if (!app.active) return;
-    app.active.editor.focus();
+  const field = focusedField(app);
+  const editor = field ? null : app.active?.editor;
+  if (!field) {
+    if (!editor) return;
+    editor.focus();
   }
   // execCommand keeps the field's undo history. A web page may not paste that way, so paste
-  // falls back to the clipboard service (which may ask the user for permission once).
+  // falls back to the clipboard service (which may ask the user for permission once); in the
+  // editor that paste is an edit of its own, never part of the typing before it.
   if (document.execCommand(command) || command !== 'paste') return;
   const text = await navigator.clipboard?.readText?.();
-  if (text) document.execCommand('insertText', false, text);
+  if (!text) return;
+  if (editor) editor.insertText(text);
+  else document.execCommand('insertText', false, text);
+}
+
+/** Selects the whole text of the focused text field, else of the active editor. */
+function selectAll(app: App): void {
+  const field = focusedField(app);
+  if (field) field.select();
+  else app.active?.editor.selectAll();
+}
+
+/** Undo or Redo of the focused text field, else of the active editor. */
+function historyCommand(app: App, command: 'undo' | 'redo'): void {
+  if (focusedField(app)) document.execCommand(command);
+  else if (command === 'undo') app.active?.editor.undo();
+  else app.active?.editor.redo();
 }
 
 /** The rows the controller itself provides. */
@@ -39,12 +67,12 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'file.closeAll', title: 'Close all', menu: 'Files', run: () => app.closeAll() },
     { id: 'file.reopen', title: 'Reopen closed tab', menu: 'Files', keys: ['Ctrl+Shift+T'], run: () => app.reopenClosed() },
     { id: 'app.quit', title: 'Quit', menu: 'Files', keys: ['Alt+X'], run: () => app.quit() },
-    { id: 'edit.undo', title: 'Undo', menu: 'Edit', keys: ['Ctrl+Z'], run: withEditor((editor) => editor.undo()) },
-    { id: 'edit.redo', title: 'Redo', menu: 'Edit', keys: ['Ctrl+Y', 'Ctrl+Shift+Z'], run: withEditor((editor) => editor.redo()) },
+    { id: 'edit.undo', title: 'Undo', menu: 'Edit', keys: ['Ctrl+Z'], run: () => historyCommand(app, 'undo') },
+    { id: 'edit.redo', title: 'Redo', menu: 'Edit', keys: ['Ctrl+Y', 'Ctrl+Shift+Z'], run: () => historyCommand(app, 'redo') },
     { id: 'edit.cut', title: 'Cut', menu: 'Edit', keys: ['Ctrl+X'], run: () => clipboardCommand(app, 'cut') },
     { id: 'edit.copy', title: 'Copy', menu: 'Edit', keys: ['Ctrl+C'], run: () => clipboardCommand(app, 'copy') },
     { id: 'edit.paste', title: 'Paste', menu: 'Edit', keys: ['Ctrl+V'], run: () => clipboardCommand(app, 'paste') },
-    { id: 'edit.selectAll', title: 'Select all', menu: 'Edit', keys: ['Ctrl+A'], run: withEditor((editor) => editor.selectAll()) },
+    { id: 'edit.selectAll', title: 'Select all', menu: 'Edit', keys: ['Ctrl+A'], run: () => selectAll(app) },
     { id: 'edit.duplicateLine', title: 'Duplicate line', menu: 'Edit', keys: ['Ctrl+D'], run: withEditor((editor) => editor.duplicateLine()) },
     { id: 'edit.deleteLine', title: 'Delete line', menu: 'Edit', keys: ['Ctrl+Shift+K'], run: withEditor((editor) => editor.deleteLine()) },
     {

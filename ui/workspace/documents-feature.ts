@@ -31,7 +31,7 @@ export class DocumentFiles {
     this.recent = recent;
     this.services = {
       isNative,
-      browseForSave: (defaultName) => fileBrowserDialog({ title: translate('Save as'), save: true, defaultName }, hostEnv(makeSource)),
+      browseForSave: (defaultName, mayReplace) => fileBrowserDialog({ title: translate('Save as'), save: true, defaultName, mayReplace }, hostEnv(makeSource)),
       download: (bytes, name) => download(bytes, name),
     };
   }

@@ -233,6 +233,23 @@ describe('save mode', () => {
     $('.fb-btns .btn.primary').click();
     expect(await result).toEqual({ vfs: drives.C, path: ['work'], name: 'B' });
   });
+
+  it('closes with a place only once it may be replaced: a refusal keeps the browser open', async () => {
+    const asked: string[] = [];
+    let agree = false;
+    const result = open({ save: true, defaultName: 'B', mayReplace: async (place) => (asked.push(`${place.path.join('/')}|${place.name}`), agree) });
+    await listed('work', 'Zeta', 'a', 'B', 'C');
+    $('.fb-btns .btn.primary').click();
+    await settle();
+    expect(document.querySelector('.fb-dlg')).not.toBeNull();
+    expect(document.activeElement).toBe($('.fb-name input'));
+    dblclick(rowOf('work'));
+    await listed('..', 'notes.txt');
+    agree = true;
+    $('.fb-btns .btn.primary').click();
+    expect(await result).toEqual({ vfs: drives.C, path: ['work'], name: 'B' });
+    expect(asked).toEqual(['|B', 'work|B']);
+  });
 });
 
 describe('paths on a host with POSIX paths', () => {

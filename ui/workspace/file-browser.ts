@@ -19,6 +19,11 @@ export interface FileBrowserOptions {
   save?: boolean;
   /** Text put into the file-name field. */
   defaultName?: string;
+  /**
+   * Save mode: asked about the chosen place before the dialog closes with it (whether it may
+   * be replaced); false keeps the dialog open.
+   */
+  mayReplace?: (place: FileBrowserResult) => Promise<boolean>;
 }
 
 /** The chosen place: the drive's source, the folder from its root and the file name. */
@@ -226,7 +231,11 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
     goTo({ drive: address.drive, path: address.path, name: posix.name });
   }
 
-  function act(): void {
+  // Set while the chosen place is being asked about; the action waits for the answer.
+  let asking = false;
+
+  async function act(): Promise<void> {
+    if (asking) return;
     if (saveMode) {
       const name = nameField.value.trim();
       if (!name) {
@@ -234,6 +243,19 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
         return;
       }
       chosen = name;
+      if (options.mayReplace) {
+        asking = true;
+        let agreed: boolean;
+        try {
+          agreed = await options.mayReplace({ vfs: env.makeSource(drive), path: [...folder], name });
+        } finally {
+          asking = false;
+        }
+        if (!agreed) {
+          nameField.focus();
+          return;
+        }
+      }
       dialog.close(true);
       return;
     }
@@ -298,10 +320,10 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
   nameField.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' || event.isComposing) return;
     event.preventDefault();
-    act();
+    void act();
   });
   cancelButton.addEventListener('click', () => dialog.close(null));
-  actionButton.addEventListener('click', act);
+  actionButton.addEventListener('click', () => void act());
 
   void load();
   const answer = await dialog;

@@ -22,7 +22,9 @@ beforeEach(async () => {
   files = new DocumentFiles(() => drive, new RecentFiles([]));
   downloads = [];
   browseAnswer = null;
-  files.services.browseForSave = vi.fn(async () => browseAnswer);
+  // The user picks `browseAnswer`; when the replace question refuses it, the user then
+  // cancels the file browser.
+  files.services.browseForSave = vi.fn(async (_name, mayReplace) => (browseAnswer && (await mayReplace(browseAnswer)) ? browseAnswer : null));
   files.services.download = (bytes, name) => downloads.push({ bytes, name });
   const root = document.createElement('div');
   root.id = 'app';
@@ -317,7 +319,7 @@ describe('Save as', () => {
     await app.exec('file.save');
 
     const doc = app.active!;
-    expect(files.services.browseForSave).toHaveBeenCalledWith('Untitled');
+    expect(files.services.browseForSave).toHaveBeenCalledWith('Untitled', expect.any(Function));
     expect(drive.text('src/main.py')).toBe('print(1)\n');
     expect([doc.name, doc.drive, doc.path, doc.language, doc.manualLanguage, doc.dirty]).toEqual(['main.py', 'C', ['src'], 'python', false, false]);
     expect(tabText()).toBe('main.py');
@@ -330,27 +332,51 @@ describe('Save as', () => {
     expect([doc.name, doc.path, doc.vfs, doc.dirty]).toEqual(['Untitled', undefined, undefined, true]);
   });
 
-  it('writes a new document over an existing file without a question', async () => {
-    drive.put('b.txt', 'old', 5000);
-    typeText('new');
-    browseAnswer = { vfs: drive, path: [], name: 'b.txt' };
-    await app.exec('file.saveAs');
-    expect(drive.text('b.txt')).toBe('new');
+  // Each case: what is on the drive, the documents open (the last one, edited, is saved), the
+  // name chosen, the question asked (null: none), the answer, and what the chosen file holds.
+  it.each([
+    ['a new name is written without a question', [], ['new'], 'fresh.txt', null, null, 'new'],
+    ['a new document over an existing file asks, and Replace writes', ['b.txt'], ['new'], 'b.txt', '"b.txt" already exists. Replace it?', 'Replace', 'new'],
+    ['Cancel leaves the existing file and the document as they were', ['b.txt'], ['new'], 'b.txt', '"b.txt" already exists. Replace it?', 'Cancel', 'b'],
+    ['a document of file A over file B asks once, and writes without "File changed"', ['a.txt', 'b.txt'], ['a.txt'], 'b.txt', '"b.txt" already exists. Replace it?', 'Replace', 'a!'],
+    ['its own file is saved over without a question', ['a.txt'], ['a.txt'], 'a.txt', null, null, 'a!'],
+    ['a file another tab holds asks, naming it', ['b.txt'], ['b.txt', 'new'], 'b.txt', '"b.txt" is open in another tab. Replace it?', 'Cancel', 'b'],
+  ] as const)('%s', async (_what, onDrive, open, chosen, question, reply, after) => {
+    for (const name of onDrive) drive.put(name, name[0]!, 1000);
+    for (const name of open) {
+      if (name === 'new') await app.exec('file.new');
+      else await openFile(name);
+    }
+    const doc = app.active!;
+    typeText(open[open.length - 1] === 'new' ? 'new' : `${doc.editor.getValue()}!`);
+    const before = { name: doc.name, path: doc.path };
+    browseAnswer = { vfs: drive, path: [], name: chosen };
+
+    const saving = app.exec('file.saveAs');
+    await settle();
+    expect(topDialogText() || null).toBe(question);
+    if (reply) await answerDialog('Replace file', reply);
+    await saving;
+
+    expect(topDialogTitle()).toBeNull();
+    expect(drive.text(chosen)).toBe(after);
+    // Refused, the document keeps its file and its unsaved mark.
+    if (reply === 'Cancel') expect([doc.name, doc.path, doc.dirty]).toEqual([before.name, before.path, true]);
+    else expect([doc.name, doc.dirty]).toEqual([chosen, false]);
   });
 
-  it('asks "File changed" when a document of file A is saved over an existing file B', async () => {
+  it('asks "File changed" when its own file was changed by another program meanwhile', async () => {
     drive.put('a.txt', 'a', 1000);
-    drive.put('b.txt', 'b', 2000);
     await openFile('a.txt');
-    browseAnswer = { vfs: drive, path: [], name: 'b.txt' };
+    typeText('mine');
+    drive.put('a.txt', 'theirs', 2000);
+    browseAnswer = { vfs: drive, path: [], name: 'a.txt' };
 
     const saving = app.exec('file.saveAs');
     await answerDialog('File changed', 'Cancel');
     await saving;
 
-    expect(drive.text('b.txt')).toBe('b');
-    // The record keeps the new file, so the next Save goes there.
-    expect(app.active!.name).toBe('b.txt');
+    expect(drive.text('a.txt')).toBe('theirs');
   });
 
   it('without the host downloads the encoded text and leaves the document dirty', async () => {

@@ -8,6 +8,8 @@
 //                │ yes
 //                v
 //              file browser "Save as" ──cancel──> not saved
+//                │ a name that would replace another file (one that exists, or one
+//                │ another tab holds): "Replace file" ──Cancel──> back to the browser
 //                │ folder and name chosen: the record takes the new file at once,
 //                │ language detected again from the new name
 //                v
@@ -33,6 +35,7 @@ import type { Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
 import { CHUNK_SIZE } from '../core/native-fs';
 import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from './encoding';
+import { askBeforeReplacing, isOwnFile } from './replace-question';
 import { keepingWrite, type DiskImage } from './save-delta';
 import { isFileSource, type FileSource } from './file-source';
 
@@ -46,8 +49,11 @@ export interface SaveTarget {
 /** How saving reaches the outside: the host's presence, the file browser and the download. */
 export interface SaveServices {
   isNative(): boolean;
-  /** The file browser in save mode with `defaultName`; null when cancelled. */
-  browseForSave(defaultName: string): Promise<SaveTarget | null>;
+  /**
+   * The file browser in save mode with `defaultName`; null when cancelled. A place chosen
+   * there is answered only when `mayReplace` agrees to it; otherwise the browser stays open.
+   */
+  browseForSave(defaultName: string, mayReplace: (target: SaveTarget) => Promise<boolean>): Promise<SaveTarget | null>;
   /** Hands bytes to the platform as a download named `name`. */
   download(bytes: Uint8Array, name: string): void;
 }
@@ -237,15 +243,22 @@ export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveSer
     services.download(encodeText(text, doc.encoding, doc.bom, doc.eol), doc.name || 'untitled.txt');
     return false;
   }
-  const target = await services.browseForSave(doc.name);
+  let replaced: Entry | null = null;
+  const target = await services.browseForSave(doc.name, async (place) => {
+    const answer = await askBeforeReplacing(host.docs, doc, place);
+    replaced = answer.replaced;
+    return answer.agreed;
+  });
   if (!target) return false;
+  // Saved over its own file, the document keeps its known time, so a change by another
+  // program still asks. Another file the user agreed to replace is known from now on as it
+  // was when asked; a new file has no time to check.
+  if (!isOwnFile(doc, target)) doc.mtime = (replaced as Entry | null)?.mtime ?? 0;
   doc.vfs = target.vfs;
   doc.disk = undefined;
   doc.drive = target.vfs.drive;
   doc.path = [...target.path];
   doc.name = target.name;
-  // The modification time stays that of the former file until the write succeeds, so saving
-  // over another existing file asks first.
   doc.language = detectLanguage(doc.name, doc.editor.getValue()).id;
   doc.manualLanguage = false;
   host.applyDocLanguage(doc);

@@ -23,20 +23,47 @@ export async function openUrl(url: string): Promise<void> {
   window.open(url, '_blank', 'noopener,noreferrer');
 }
 
-/** Asks about unsaved documents, then closes the window (host-less: says how to exit). */
+/**
+ * Asks about unsaved documents, then closes the window. A browser tab that neither the host
+ * nor the page may close stays open with its leave-page guard on, and the user is told how
+ * to exit, as without the host.
+ */
 export async function quit(app: App): Promise<void> {
   if (!(await mayDiscardAll(app))) return;
-  if (!isNative()) {
-    app.toast(translate('Close this browser tab or window to exit.'));
-    return;
-  }
-  app.allowLeaving();
-  try {
-    await invoke('shell_close');
-  } catch {
-    // A shell that cannot close its window (a browser tab): the page tries itself.
+  if (isNative()) {
+    app.allowLeaving();
+    try {
+      await invoke('shell_close');
+      return;
+    } catch {
+      // A browser tab: the host cannot close it.
+    }
+    // A window that the page may close (an application window holding only this page)
+    // closes here; a tab the user opened stays.
     window.close();
+    if (window.closed) return;
+    app.allowLeaving(false);
   }
+  app.toast(translate('Close this browser tab or window to exit.'));
+}
+
+// The close request being answered, per controller: a second request while its questions
+// show is the same request.
+const closeRequests = new WeakMap<App, Promise<void>>();
+
+/**
+ * What a close request of the desktop window does (its close button, the window manager, the
+ * session ending): the unsaved-changes questions of Quit, then the close. Cancel keeps the
+ * window and every text. This one function decides, so that keeping the work instead of
+ * asking can come in here.
+ */
+export function answerCloseRequest(app: App): Promise<void> {
+  let answer = closeRequests.get(app);
+  if (!answer) {
+    answer = quit(app).finally(() => closeRequests.delete(app));
+    closeRequests.set(app, answer);
+  }
+  return answer;
 }
 
 /** After a confirmation, removes every setting and restarts the interface. */

@@ -34,6 +34,13 @@ using gtk::Owned;
 
 constexpr const char* kBackground = "#04091C";
 constexpr double kMaxZoom = 10.0;
+// A page that has not taken up a close request for this long runs no script any more (it
+// hangs): a further close request then closes the window.
+constexpr gint64 kUnresponsivePage = 10 * G_USEC_PER_SEC;
+// Hands a close request to the page, which asks about unsaved documents and calls shell_close
+// once the window may go; "absent" while no page is running that can be asked.
+constexpr const char* kCloseRequestScript =
+    "typeof window.__orveliCloseRequest === 'function' ? (window.__orveliCloseRequest(), 'asked') : 'absent'";
 
 bool env_flag(const char* name) {
   const char* value = std::getenv(name);
@@ -69,9 +76,12 @@ class GtkShell {
   void create_window();
   void send_progress(uint32_t channel, const Json& message);
   void close_window();
+  void close_now();
+  void ask_page_to_close();
   void run_page_script();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_close_asked(GObject* view, GAsyncResult* result, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
@@ -91,6 +101,10 @@ class GtkShell {
   std::string page_script_;       // ORVELI_PAGE_SCRIPT: a page script whose result is printed
   int exit_code_ = 0;
   gint64 last_crash_ = 0;
+  // Set once the window may close without asking the page (the page agreed, or is gone).
+  bool close_agreed_ = false;
+  // When the close request now on its way to the page was handed over; 0 when none is.
+  gint64 close_asked_at_ = 0;
   guint signal_sources_[3] = {0, 0, 0};
 };
 
@@ -132,8 +146,9 @@ void GtkShell::add_shell_commands(CommandTable& table) {
                     }});
   table.add(Command{"shell_close", RunMode::Sync, ArgSource::JsonBody, {},
                     [this](CommandContext&) {
-                      // After the answer has gone out: the page's call resolves first.
-                      queue_.post([this] { close_window(); });
+                      // The page has asked its questions: the window closes without asking
+                      // again, after the answer has gone out (the page's call resolves first).
+                      queue_.post([this] { close_now(); });
                       return CommandResult::null();
                     }});
   table.add(Command{"shell_set_zoom", RunMode::Sync, ArgSource::JsonBody, {{"factor", ArgType::Number}},
@@ -195,8 +210,8 @@ void GtkShell::create_window() {
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, gtk::kStartUri);
 
-  // A session ending or Ctrl+C in a terminal closes the window the ordinary way, so the
-  // state is saved.
+  // A session ending or Ctrl+C in a terminal is a close request like the window manager's:
+  // the page asks about unsaved documents first, and the state is saved on the way out.
   int signals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int i = 0; i < 3; ++i) signal_sources_[i] = g_unix_signal_add(signals[i], &GtkShell::on_stop_signal, this);
 }
@@ -208,13 +223,57 @@ void GtkShell::send_progress(uint32_t channel, const Json& message) {
   });
 }
 
+// A close request as the window manager makes it: the page is asked first (see on_delete).
 void GtkShell::close_window() {
   if (window_) gtk_window_close(GTK_WINDOW(window_));
 }
 
+// Closes the window without asking the page.
+void GtkShell::close_now() {
+  close_agreed_ = true;
+  close_window();
+}
+
+// Every close request (the close button, Alt+F4, the window manager, a stop signal) goes to
+// the page, which decides: it asks about unsaved documents, and closes the window through
+// shell_close only after Save or Don't save. Cancel leaves everything as it was.
 gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  static_cast<GtkShell*>(data)->keeper_.save();
-  return FALSE;  // go on and destroy the window
+  auto* self = static_cast<GtkShell*>(data);
+  if (self->close_agreed_ || !self->view_) {
+    self->keeper_.save();
+    return FALSE;  // go on and destroy the window
+  }
+  self->ask_page_to_close();
+  return TRUE;
+}
+
+void GtkShell::ask_page_to_close() {
+  gint64 now = g_get_monotonic_time();
+  if (close_asked_at_ != 0) {
+    // The page is still to take up the last request; a second one within the limit is that
+    // same request (the page asks once).
+    if (now - close_asked_at_ > kUnresponsivePage) {
+      std::cerr << "Orveli: the page does not answer; the window closes\n";
+      close_now();
+    }
+    return;
+  }
+  close_asked_at_ = now;
+  webkit_web_view_evaluate_javascript(view_, kCloseRequestScript, -1, nullptr, nullptr, nullptr, &GtkShell::on_close_asked, this);
+}
+
+void GtkShell::on_close_asked(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  self->close_asked_at_ = 0;
+  g_autoptr(GError) error = nullptr;
+  Owned<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  // A page that cannot be asked (none loaded yet, a crashed one) holds no unsaved text.
+  bool asked = false;
+  if (value && jsc_value_is_string(value.get())) {
+    g_autofree char* answer = jsc_value_to_string(value.get());
+    asked = answer && std::string_view(answer) == "asked";
+  }
+  if (!asked) self->close_now();
 }
 
 void GtkShell::on_destroy(GtkWidget*, gpointer data) {
@@ -269,7 +328,7 @@ void GtkShell::run_page_script() {
           std::printf("%s\n", json ? json : "null");
           std::fflush(stdout);
         }
-        self->close_window();
+        self->close_now();
       },
       this);
 }
