@@ -4,6 +4,7 @@
 // user confirms with OK, Enter or a double click.
 
 import { showDialog } from './dialog-core';
+import { isTextField } from './dialog-focus';
 import { makeElement } from './dom';
 import { translate } from './i18n';
 
@@ -69,6 +70,23 @@ function revealRow(list: HTMLElement, row: HTMLElement): void {
 // The stay-open OK button's value: stands for "whatever row is highlighted when it ends".
 const HIGHLIGHTED = Symbol('highlighted row');
 
+// How long after a click that chose a row its double click's second click is ignored.
+const SECOND_CLICK_MS = 700;
+
+// Drops the rest of a double click (the events that count two or more clicks) for a moment.
+function swallowSecondClick(): void {
+  const types = ['mousedown', 'mouseup', 'click', 'dblclick'] as const;
+  const drop = (event: MouseEvent): void => {
+    if (event.detail < 2) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  };
+  for (const type of types) window.addEventListener(type, drop, true);
+  setTimeout(() => {
+    for (const type of types) window.removeEventListener(type, drop, true);
+  }, SECOND_CLICK_MS);
+}
+
 // Numbers the pickers, so that the ids of their rows are unique even when two are open.
 let pickerCount = 0;
 
@@ -120,7 +138,12 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
         if (index === null) return;
         highlight = index;
         if (options.stayOpen) render();
-        else choose(visible[index]!);
+        else {
+          // The first click of a double click already chose; the second must not land on
+          // whatever the closed picker uncovers.
+          swallowSecondClick();
+          choose(visible[index]!);
+        }
       },
       dblclick: (event) => {
         const index = rowIndex(event);
@@ -231,7 +254,13 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
       case 'Escape':
         return false;
     }
-    return options.onKey?.(event, handle) === true;
+    if (options.onKey?.(event, handle) === true) return true;
+    // A character typed while the focus is elsewhere in the picker (its title was clicked)
+    // goes to the filter field.
+    if (filterField && Array.from(event.key).length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey && !isTextField(document.activeElement)) {
+      filterField.focus();
+    }
+    return false;
   }
 
   const dialog = showDialog<T | typeof HIGHLIGHTED>(title, body, {
