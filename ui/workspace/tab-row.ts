@@ -9,8 +9,12 @@ export function revealInRow(row: HTMLElement, tab: HTMLElement): void {
   const box = row.getBoundingClientRect();
   const rect = tab.getBoundingClientRect();
   if (box.width === 0) return;
-  if (rect.left < box.left) row.scrollLeft -= box.left - rect.left;
-  else if (rect.right > box.right) row.scrollLeft += Math.min(rect.right - box.right, rect.left - box.left);
+  // The row's own padding stays visible on either side of the tab.
+  const style = getComputedStyle(row);
+  const left = box.left + (parseFloat(style.paddingLeft) || 0);
+  const right = box.right - (parseFloat(style.paddingRight) || 0);
+  if (rect.left < left) row.scrollLeft -= left - rect.left;
+  else if (rect.right > right) row.scrollLeft += Math.min(rect.right - right, rect.left - left);
 }
 
 // An upright wheel turns the row sideways; a sideways one (touchpads) works as it is.
@@ -26,9 +30,9 @@ function turnRow(row: HTMLElement, event: WheelEvent): void {
 
 /**
  * Puts `tabbar` in a strip with the list button after it (the row stays a pure tab list),
- * in the tab row's place on the page; answers the strip.
+ * in the tab row's place on the page; answers the strip and the button.
  */
-export function buildTabStrip(tabbar: HTMLElement, listTabs: () => void): HTMLElement {
+export function buildTabStrip(tabbar: HTMLElement, listTabs: () => void): { strip: HTMLElement; button: HTMLButtonElement } {
   tabbar.addEventListener('wheel', (event) => turnRow(tabbar, event), { passive: false });
   const label = translate('List open tabs');
   const button = makeElement('button', {
@@ -44,5 +48,5 @@ export function buildTabStrip(tabbar: HTMLElement, listTabs: () => void): HTMLEl
   const strip = makeElement('div', { cls: 'tab-strip' });
   tabbar.replaceWith(strip);
   strip.append(tabbar, button);
-  return strip;
+  return { strip, button };
 }

@@ -35,6 +35,7 @@ export function attachTabSwitching(): Feature {
   // Whether Ctrl, Alt or Meta is down right now, as the last key or mouse event told.
   let modifierDown = false;
   let attached: App | null = null;
+  let listButton: HTMLButtonElement | null = null;
 
   const ids = (app: App): number[] => app.docs.map((doc) => doc.id);
   const show = (app: App, id: number | null): void => {
@@ -86,11 +87,12 @@ export function attachTabSwitching(): Feature {
       window.addEventListener('blur', lostFocus);
     },
     pageBuilt(app) {
-      buildTabStrip(app.tabbar, () => void app.exec('tab.list'));
+      listButton = buildTabStrip(app.tabbar, () => void app.exec('tab.list')).button;
     },
     activated(app, doc) {
       recent.keepOnly(ids(app));
       if (doc) recent.shown(doc.id);
+      if (listButton) listButton.hidden = app.docs.length === 0;
     },
     stop() {
       window.removeEventListener('keydown', track, true);
