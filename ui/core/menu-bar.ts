@@ -71,6 +71,7 @@ export function buildMenuModel(
  * calls `open` with its index and keeps the focus where it is.
  */
 export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => void): void {
+  watchPointer();
   menuBarEl.replaceChildren(
     ...MENU_NAMES.map((name, index) =>
       makeElement('span', {
@@ -89,6 +90,24 @@ export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => voi
 }
 
 let menuOpen = false;
+
+// Where the pointer was at the page's last two mouse moves, and whether the last one moved it.
+const pointer = { x: NaN, y: NaN, moved: false };
+let pointerWatched = false;
+function watchPointer(): void {
+  if (pointerWatched) return;
+  pointerWatched = true;
+  // Ahead of every element's own handler, so they see this move's answer.
+  window.addEventListener(
+    'mousemove',
+    (event) => {
+      pointer.moved = event.screenX !== pointer.x || event.screenY !== pointer.y;
+      pointer.x = event.screenX;
+      pointer.y = event.screenY;
+    },
+    true,
+  );
+}
 
 /** True exactly while the menu overlay is on the page. */
 export function isMenuOpen(): boolean {
@@ -109,6 +128,7 @@ const itemId = (index: number): string => `menu-item-${index}`;
  */
 export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start = 0): Promise<MenuItem | null> {
   if (menuOpen || menus.length === 0) return Promise.resolve(null);
+  watchPointer();
   menuOpen = true;
   menuBarEl.style.visibility = 'hidden';
   let current = Math.max(0, Math.min(start, menus.length - 1));
@@ -179,7 +199,7 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
                 event.preventDefault();
                 close(entry);
               },
-              mousemove: (event) => pointerMoved(event, index),
+              mousemove: () => pointerMoved(index),
             },
           },
           hasToggles ? makeElement('span', { cls: 'mi-check', text: entry.checked ? '\u2713' : '', attrs: { 'aria-hidden': 'true' } }) : null,
@@ -200,16 +220,9 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   // Only a pointer that really moved takes the highlight: the web view also sends mouse events
   // to a resting pointer when the rows change or scroll under it, and those must not undo a
   // choice made with the arrow keys.
-  let pointerAt: { x: number; y: number } | null = null;
-  function pointerMoved(event: MouseEvent, index: number): void {
-    const at = { x: event.screenX, y: event.screenY };
-    const moved = pointerAt !== null && (pointerAt.x !== at.x || pointerAt.y !== at.y);
-    pointerAt = at;
-    if (moved && index !== item) highlight(index);
+  function pointerMoved(index: number): void {
+    if (pointer.moved && index !== item) highlight(index);
   }
-  overlay.addEventListener('mousemove', (event) => {
-    if (pointerAt === null) pointerAt = { x: event.screenX, y: event.screenY };
-  });
 
   // Hovering moves only the highlight; the rows are not rebuilt under the mouse.
   function highlight(index: number): void {
