@@ -164,12 +164,25 @@ describe('a double click chooses in every picker', () => {
 
   it('the palette\'s Open... leaves the file browser it opens untouched by the second click', async () => {
     writeFileSync(join(sandbox, 'keep.txt'), 'keep\n');
+    const browserState = async () => {
+      await page.waitForSelector('.fb-dlg .fb-list .fb-row');
+      await page.waitForTimeout(300);
+      const state = await page.evaluate(() => ({
+        dialogs: document.querySelectorAll('.fb-dlg').length,
+        highlighted: [...document.querySelectorAll('.fb-row.sel')].map((row) => row.textContent),
+        focused: document.activeElement?.className,
+        path: (document.querySelector('.fb-path') as HTMLInputElement).value,
+      }));
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.overlay', { state: 'detached' });
+      return state;
+    };
+    await page.keyboard.press('Control+o');
+    const byKeys = await browserState();
     await page.keyboard.press('Control+Shift+P');
     await page.fill('.pick-in', 'open...');
     await page.locator('.pick-row').first().dblclick();
-    await page.waitForSelector('.fb-dlg .fb-list');
-    expect(await page.locator('.fb-dlg').count()).toBe(1);
-    await page.keyboard.press('Escape');
+    expect(await browserState()).toEqual(byKeys);
   });
 
   it.each([

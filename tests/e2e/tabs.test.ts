@@ -90,8 +90,9 @@ describe('moving between tabs from the keyboard', () => {
     // d is now the latest, b the one before.
     await page.keyboard.press('Control+Tab');
     expect(await activeName()).toBe('b.txt');
+    // Backwards from the start of a run is the tab used longest ago.
     await page.keyboard.press('Control+Shift+Tab');
-    expect(await activeName()).toBe('d.txt');
+    expect(await activeName()).toBe('a.txt');
   });
 
   it('uses the chords of a changed keymap, and the palette and the Files menu list the commands', async () => {
