@@ -7,6 +7,9 @@ import { attachAssociations, attachHelp } from './help';
 import { appearanceFeature } from './workspace/appearance-feature';
 import { attachDocuments } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
+import { attachEmptyState } from './workspace/empty-state';
+import { attachMenuKeys } from './workspace/menu-keys-feature';
+import { attachTabSwitching } from './workspace/tabs-feature';
 
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
@@ -15,4 +18,7 @@ void boot(document.getElementById('app') ?? document.body, [
   attachFormatter(),
   attachHelp(),
   attachAssociations(),
+  attachTabSwitching(),
+  attachEmptyState(),
+  attachMenuKeys(),
 ]);

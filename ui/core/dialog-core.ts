@@ -129,6 +129,12 @@ export function showDialog<T>(title: string, body: Node | string, options: Dialo
     buttonRow,
   );
   const overlay = makeElement('div', { cls: 'overlay' }, dialog);
+  // A press on the dialog's title or text focuses the dialog itself, and one on the backdrop
+  // keeps the focus where it is: either way the keys still reach the dialog.
+  dialog.tabIndex = -1;
+  overlay.addEventListener('mousedown', (event) => {
+    if (event.target === overlay) event.preventDefault();
+  });
 
   function trapFocus(event: FocusEvent): void {
     const overlays = document.querySelectorAll('.overlay');

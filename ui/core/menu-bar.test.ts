@@ -137,8 +137,25 @@ describe('the menu overlay', () => {
     void showMenu(menus, menuBarEl, 0); // a second overlay is refused while one is open
     expect(document.querySelectorAll('.menu-overlay')).toHaveLength(1);
     overlay().querySelectorAll('.menu-name')[0]!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }));
-    overlay().querySelectorAll('.menu-item')[1]!.dispatchEvent(new MouseEvent('mouseenter'));
+    const move = (row: number, x: number) =>
+      overlay().querySelectorAll('.menu-item')[row]!.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, screenX: x, screenY: 50 }));
+    move(0, 10);
+    move(1, 12);
     expect(currentItem()).toBe('Close tab');
+  });
+
+  // The web view sends mouse events to a resting pointer when rows change under it.
+  it('keeps the arrow keys\' item while the pointer rests over another row', () => {
+    void showMenu(menus, menuBarEl, 0);
+    const rows = () => overlay().querySelectorAll('.menu-item');
+    rows()[0]!.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, screenX: 10, screenY: 50 }));
+    key(overlay().querySelector('.menu-drop')!, 'ArrowDown');
+    key(overlay().querySelector('.menu-drop')!, 'ArrowDown');
+    rows()[0]!.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, screenX: 10, screenY: 50 }));
+    rows()[0]!.dispatchEvent(new MouseEvent('mouseover', { bubbles: true, screenX: 10, screenY: 50 }));
+    expect(currentItem()).toBe('Quit');
+    rows()[0]!.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, screenX: 11, screenY: 50 }));
+    expect(currentItem()).toBe('New');
   });
 
   it('keeps the drop-down at least 8 pixels from the left edge', () => {
@@ -176,5 +193,33 @@ describe('the menu bar and model', () => {
     ]);
     model[3]!.items[1]!.run();
     expect(run).toHaveBeenCalledWith('view.wrap');
+  });
+
+  it('shows a toggle\'s state as a checked menu item and gives each menu an access key clear of Alt chords', () => {
+    let wrap = true;
+    const commands = [
+      { id: 'view.wrap', title: 'Word wrap', menu: 'View', keys: [], checked: () => wrap },
+      { id: 'skin', title: 'Choose skin', menu: 'Config', keys: ['Alt+S'] },
+      { id: 'zoom.in', title: 'Zoom in', menu: 'View', keys: [] },
+    ];
+    const model = () => buildMenuModel(commands, (id) => (id === 'skin' ? ['Alt+S'] : []), vi.fn());
+    expect(model()[3]!.items.map((entry) => entry.checked)).toEqual([true, undefined]);
+    expect(model().map((menu) => menu.access)).toEqual(['f', 'e', 'a', 'v', 'l', 'c', 'h']);
+    void showMenu(model(), menuBarEl, 3);
+    const rows = [...document.querySelectorAll('.menu-item')];
+    expect(rows.map((row) => [row.getAttribute('role'), row.getAttribute('aria-checked'), row.querySelector('.mi-check')?.textContent])).toEqual([
+      ['menuitemcheckbox', 'true', '\u2713'],
+      ['menuitem', null, ''],
+    ]);
+    key(overlay(), 'Escape');
+    wrap = false;
+    void showMenu(model(), menuBarEl, 3);
+    expect(document.querySelector('.menu-item')!.getAttribute('aria-checked')).toBe('false');
+    // Alt with another menu's letter moves there; Alt alone closes.
+    key(overlay().querySelector('.menu-drop')!, 'h', { altKey: true, code: 'KeyH' });
+    expect(currentName()).toBe('Help');
+    key(overlay().querySelector('.menu-drop')!, 'Alt', { altKey: true });
+    overlay().querySelector('.menu-drop')!.dispatchEvent(new KeyboardEvent('keyup', { key: 'Alt', bubbles: true, cancelable: true }));
+    expect(isMenuOpen()).toBe(false);
   });
 });

@@ -3,12 +3,13 @@
 //
 // Overlay life:
 //   showMenu ──> flag set, top-bar names hidden ──> overlay added, rendered, drop-down focused
-//     arrows/Tab/Home/End/hover ──> current menu or item changes ──> render again
+//     arrows/Tab/Home/End/Alt+letter/pointer moved ──> current menu or item changes ──> render again
 //     Enter / press on an item ──────────────┐
-//     Escape/F9/F10 / press outside ──> close(nothing)
+//     Escape/F9/F10 / Alt alone / press outside ──> close(nothing)
 //   close ──> flag cleared, names shown ──> overlay removed ──> focus to #app ──> answer
 
 import { makeElement } from './dom';
+import { menuAccessKeys, menuOfAccessKey, nameWithAccess } from './menu-access';
 import { shortKeysText, type CommandInfo } from './keymap';
 import { translate } from './i18n';
 
@@ -20,6 +21,8 @@ export interface MenuItem {
   title: string;
   /** The chords shown beside the title ("" for none). */
   keys: string;
+  /** For a toggle, whether it is on; absent for other commands. */
+  checked?: boolean;
   run: () => void;
 }
 
@@ -27,6 +30,16 @@ export interface MenuItem {
 export interface Menu {
   name: string;
   items: MenuItem[];
+  /** The access key (lower case), if the menu has one. */
+  access?: string;
+}
+
+/** A command as the menus see it: a toggle tells whether it is on. */
+export type MenuCommand = CommandInfo & { checked?: () => boolean };
+
+/** Every chord of the keymap that holds Alt, for choosing access keys that do not clash. */
+export function altChordsOf(commands: readonly CommandInfo[], keysFor: (id: string) => readonly string[]): Set<string> {
+  return new Set(commands.flatMap((command) => keysFor(command.id)).filter((chord) => chord.startsWith('Alt+')));
 }
 
 /**
@@ -34,15 +47,22 @@ export interface Menu {
  * order with their first two chords; `run` is called with the chosen command's id.
  */
 export function buildMenuModel(
-  commands: readonly CommandInfo[],
+  commands: readonly MenuCommand[],
   keysFor: (id: string) => readonly string[],
   run: (id: string) => void,
 ): Menu[] {
-  return MENU_NAMES.map((menuName) => ({
-    name: translate(menuName),
+  const names = MENU_NAMES.map((menuName) => translate(menuName));
+  const access = menuAccessKeys(names, MENU_NAMES, altChordsOf(commands, keysFor));
+  return MENU_NAMES.map((menuName, index) => ({
+    name: names[index]!,
+    access: access[index]!,
     items: commands
       .filter((command) => command.menu === menuName)
-      .map((command) => ({ title: command.title, keys: shortKeysText(keysFor(command.id)), run: () => run(command.id) })),
+      .map((command) => {
+        const item: MenuItem = { title: command.title, keys: shortKeysText(keysFor(command.id)), run: () => run(command.id) };
+        if (command.checked) item.checked = command.checked();
+        return item;
+      }),
   }));
 }
 
@@ -51,6 +71,7 @@ export function buildMenuModel(
  * calls `open` with its index and keeps the focus where it is.
  */
 export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => void): void {
+  watchPointer();
   menuBarEl.replaceChildren(
     ...MENU_NAMES.map((name, index) =>
       makeElement('span', {
@@ -69,6 +90,24 @@ export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => voi
 }
 
 let menuOpen = false;
+
+// Where the pointer was at the page's last two mouse moves, and whether the last one moved it.
+const pointer = { x: NaN, y: NaN, moved: false };
+let pointerWatched = false;
+function watchPointer(): void {
+  if (pointerWatched) return;
+  pointerWatched = true;
+  // Ahead of every element's own handler, so they see this move's answer.
+  window.addEventListener(
+    'mousemove',
+    (event) => {
+      pointer.moved = event.screenX !== pointer.x || event.screenY !== pointer.y;
+      pointer.x = event.screenX;
+      pointer.y = event.screenY;
+    },
+    true,
+  );
+}
 
 /** True exactly while the menu overlay is on the page. */
 export function isMenuOpen(): boolean {
@@ -89,6 +128,7 @@ const itemId = (index: number): string => `menu-item-${index}`;
  */
 export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start = 0): Promise<MenuItem | null> {
   if (menuOpen || menus.length === 0) return Promise.resolve(null);
+  watchPointer();
   menuOpen = true;
   menuBarEl.style.visibility = 'hidden';
   let current = Math.max(0, Math.min(start, menus.length - 1));
@@ -122,38 +162,47 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   function render(): void {
     nameBar.replaceChildren(
       ...menus.map((menu, index) =>
-        makeElement('span', {
-          cls: index === current ? 'menu-name on' : 'menu-name',
-          text: menu.name,
-          attrs: { role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': index === current },
-          on: {
-            mousedown: (event) => {
-              // The names are rebuilt at once; the overlay must not take the press for one outside.
-              event.preventDefault();
-              event.stopPropagation();
-              selectMenu(index);
-              render();
+        makeElement(
+          'span',
+          {
+            cls: index === current ? 'menu-name on' : 'menu-name',
+            attrs: { role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': index === current },
+            on: {
+              mousedown: (event) => {
+                // The names are rebuilt at once; the overlay must not take the press for one outside.
+                event.preventDefault();
+                event.stopPropagation();
+                selectMenu(index);
+                render();
+              },
             },
           },
-        }),
+          ...nameWithAccess(menu.name, menu.access ?? ''),
+        ),
       ),
     );
     drop.setAttribute('aria-label', menus[current]!.name);
+    // A menu with toggles keeps a column for their check marks, so that the titles align.
+    const hasToggles = items().some((entry) => entry.checked !== undefined);
     drop.replaceChildren(
       ...items().map((entry, index) =>
         makeElement(
           'div',
           {
             cls: index === item ? 'menu-item on' : 'menu-item',
-            attrs: { id: itemId(index), role: 'menuitem' },
+            attrs:
+              entry.checked === undefined
+                ? { id: itemId(index), role: 'menuitem' }
+                : { id: itemId(index), role: 'menuitemcheckbox', 'aria-checked': String(entry.checked) },
             on: {
               mousedown: (event) => {
                 event.preventDefault();
                 close(entry);
               },
-              mouseenter: () => highlight(index),
+              mousemove: () => pointerMoved(index),
             },
           },
+          hasToggles ? makeElement('span', { cls: 'mi-check', text: entry.checked ? '\u2713' : '', attrs: { 'aria-hidden': 'true' } }) : null,
           makeElement('span', { cls: 'mi-title', text: entry.title }),
           makeElement('span', { cls: 'mi-keys', text: entry.keys }),
         ),
@@ -166,6 +215,13 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   function markCurrent(): void {
     if (items().length > 0) drop.setAttribute('aria-activedescendant', itemId(item));
     else drop.removeAttribute('aria-activedescendant');
+  }
+
+  // Only a pointer that really moved takes the highlight: the web view also sends mouse events
+  // to a resting pointer when the rows change or scroll under it, and those must not undo a
+  // choice made with the arrow keys.
+  function pointerMoved(index: number): void {
+    if (pointer.moved && index !== item) highlight(index);
   }
 
   // Hovering moves only the highlight; the rows are not rebuilt under the mouse.
@@ -192,10 +248,33 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
     if (row instanceof HTMLElement) row.scrollIntoView?.({ block: 'nearest' });
   }
 
+  // Alt pressed and let go with no other key between closes the menu, as it opens it.
+  let altAlone = false;
+  overlay.addEventListener('keyup', (event) => {
+    event.stopPropagation();
+    if (event.key === 'Alt' && altAlone) {
+      event.preventDefault();
+      close(null);
+    }
+    altAlone = false;
+  });
   overlay.addEventListener('keydown', (event) => {
     // The page's key handler must never see a key meant for the open menu.
     event.stopPropagation();
+    altAlone = event.key === 'Alt' && !event.ctrlKey && !event.metaKey && !event.shiftKey;
     const count = items().length;
+    if (event.altKey && !event.ctrlKey && !event.metaKey && event.key !== 'Alt') {
+      const named = menuOfAccessKey(
+        menus.map((menu) => menu.access ?? ''),
+        event,
+      );
+      if (named >= 0) {
+        event.preventDefault();
+        selectMenu(named);
+        render();
+        return;
+      }
+    }
     switch (event.key) {
       case 'ArrowDown':
         item = count > 0 ? (item + 1) % count : 0;

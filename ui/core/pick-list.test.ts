@@ -202,6 +202,21 @@ describe('picker mouse', () => {
     rows()[2]!.querySelector('.pick-label')!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
     await expect(result).resolves.toBe('cherry');
   });
+
+  it('keeps the second click of a double click that chose a row from what lies behind', async () => {
+    const behind = vi.fn();
+    const result = open();
+    rows()[1]!.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    await expect(result).resolves.toBe('banana');
+    document.body.addEventListener('click', behind);
+    document.body.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 2 }));
+    expect(behind).not.toHaveBeenCalled();
+    // A new click is the user's own again.
+    document.body.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    document.body.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 2 }));
+    expect(behind).toHaveBeenCalledTimes(2);
+    document.body.removeEventListener('click', behind);
+  });
 });
 
 describe('stay-open picker', () => {
@@ -216,8 +231,11 @@ describe('stay-open picker', () => {
     expect(highlighted()).toBe('Date');
     expect(onHighlight).toHaveBeenLastCalledWith(fruits[3]);
     expect(await settled(result)).toBe('pending');
-    rows()[4]!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-    rows()[4]!.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+    // The rows are drawn again after the first click, so the second lands on a new row and
+    // the browser sends no double-click event: the click's count tells.
+    rows()[4]!.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    expect(await settled(result)).toBe('pending');
+    rows()[4]!.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 2 }));
     await expect(result).resolves.toBe('elderberry');
   });
 

@@ -4,6 +4,7 @@
 // user confirms with OK, Enter or a double click.
 
 import { showDialog } from './dialog-core';
+import { isTextField } from './dialog-focus';
 import { makeElement } from './dom';
 import { translate } from './i18n';
 
@@ -69,6 +70,28 @@ function revealRow(list: HTMLElement, row: HTMLElement): void {
 // The stay-open OK button's value: stands for "whatever row is highlighted when it ends".
 const HIGHLIGHTED = Symbol('highlighted row');
 
+// How long after a click that chose a row its double click's second click is ignored.
+const SECOND_CLICK_MS = 700;
+
+// Drops the rest of a double click (the events that count two or more clicks), until a new
+// click starts or a moment has passed.
+function swallowSecondClick(): void {
+  const types = ['mousedown', 'mouseup', 'click', 'dblclick'] as const;
+  const stop = (): void => {
+    for (const type of types) window.removeEventListener(type, drop, true);
+  };
+  const drop = (event: MouseEvent): void => {
+    if (event.detail < 2) {
+      stop();
+      return;
+    }
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  };
+  for (const type of types) window.addEventListener(type, drop, true);
+  setTimeout(stop, SECOND_CLICK_MS);
+}
+
 // Numbers the pickers, so that the ids of their rows are unique even when two are open.
 let pickerCount = 0;
 
@@ -119,12 +142,16 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
         const index = rowIndex(event);
         if (index === null) return;
         highlight = index;
-        if (options.stayOpen) render();
-        else choose(visible[index]!);
-      },
-      dblclick: (event) => {
-        const index = rowIndex(event);
-        if (index !== null && options.stayOpen) choose(visible[index]!);
+        // The second click of a double click chooses. It is read from the click's count,
+        // since the rows drawn again after the first click get no double-click event.
+        if (options.stayOpen && event.detail >= 2) choose(visible[index]!);
+        else if (options.stayOpen) render();
+        else {
+          // The first click of a double click already chose; the second must not land on
+          // whatever the closed picker uncovers.
+          swallowSecondClick();
+          choose(visible[index]!);
+        }
       },
     },
   });
@@ -231,7 +258,13 @@ export async function pickList<T>(title: string, items: readonly PickItem<T>[], 
       case 'Escape':
         return false;
     }
-    return options.onKey?.(event, handle) === true;
+    if (options.onKey?.(event, handle) === true) return true;
+    // A character typed while the focus is elsewhere in the picker (its title was clicked)
+    // goes to the filter field.
+    if (filterField && Array.from(event.key).length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey && !isTextField(document.activeElement)) {
+      filterField.focus();
+    }
+    return false;
   }
 
   const dialog = showDialog<T | typeof HIGHLIGHTED>(title, body, {

@@ -21,6 +21,7 @@ import { showAboutBox } from './about-box';
 import { orderCommands, type Command, type CommandRow } from './command-table';
 import { controllerCommands } from './controller-commands';
 import type { ClosedTab, Doc } from './doc';
+import { distinguishingFolder } from './doc-names';
 import type { SavedText } from './documents-host';
 import * as documents from './documents';
 import type { Feature, FeaturePlaces } from './features';
@@ -231,7 +232,7 @@ export class App {
 
   /** Refreshes the window title from the active document ("Orveli" when none is open). */
   updateTitle(): void {
-    setWindowTitle(windowTitleFor(this.active));
+    setWindowTitle(windowTitleFor(this.active, this.active && distinguishingFolder(this.active, this.docs)));
   }
 
   /** Refreshes the status bar with an editor's status and the active document's fields. */

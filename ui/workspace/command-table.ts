@@ -8,6 +8,8 @@ import type { CommandInfo } from '../core/keymap';
 export interface Command extends CommandInfo {
   /** The action; may wait. Failures rise to the runner. */
   run: () => unknown;
+  /** For a toggle, whether it is on now (the menus show a check mark). */
+  checked?: () => boolean;
 }
 
 /** A row as a feature or the controller writes it: the title is still the English source text. */
@@ -18,6 +20,7 @@ export interface CommandRow {
   menu: string;
   keys?: readonly string[];
   run: () => unknown;
+  checked?: () => boolean;
 }
 
 /** Every command id of the full table, in table order. */
@@ -30,6 +33,20 @@ export const COMMAND_ORDER: readonly string[] = [
   'file.close',
   'file.closeAll',
   'file.reopen',
+  'tab.next',
+  'tab.prev',
+  'tab.recent',
+  'tab.recentBack',
+  'tab.list',
+  'tab.1',
+  'tab.2',
+  'tab.3',
+  'tab.4',
+  'tab.5',
+  'tab.6',
+  'tab.7',
+  'tab.8',
+  'tab.9',
   'app.quit',
   'edit.undo',
   'edit.redo',
@@ -92,5 +109,12 @@ export function orderCommands(rows: readonly CommandRow[], translateTitle: (text
   // Array.prototype.sort is stable, so unknown ids keep the order they were given in.
   return [...rows]
     .sort((a, b) => rank(a.id) - rank(b.id))
-    .map((row) => ({ id: row.id, title: translateTitle(row.title), menu: row.menu, keys: [...(row.keys ?? [])], run: row.run }));
+    .map((row) => ({
+      id: row.id,
+      title: translateTitle(row.title),
+      menu: row.menu,
+      keys: [...(row.keys ?? [])],
+      run: row.run,
+      ...(row.checked ? { checked: row.checked } : {}),
+    }));
 }

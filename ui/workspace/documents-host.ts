@@ -50,6 +50,8 @@ export function addDocument(host: DocumentsHost, doc: Doc, text: string | KnownT
   host.lastSaved.set(doc.id, typeof text === 'string' ? text : text.text);
   host.docs.push(doc);
   host.activate(doc);
+  // Assigning the text leaves the caret at its end; a file opens at its first line.
+  doc.editor.gotoLine(1);
 }
 
 /** Refreshes the status bar when `doc` is the one shown (its encoding or language changed). */

@@ -177,4 +177,5 @@ export function reopenClosed(app: App): void {
   app.lastSaved.set(doc.id, entry.text);
   app.docs.push(doc);
   activate(app, doc);
+  doc.editor.gotoLine(1);
 }

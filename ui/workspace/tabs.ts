@@ -9,6 +9,8 @@
 import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
 import { tabLabel, type Doc } from './doc';
+import { fullPathOf } from './doc-names';
+import { revealInRow } from './tab-row';
 
 /** What a tab does when used. */
 export interface TabActions {
@@ -18,6 +20,8 @@ export interface TabActions {
 
 /** Refills `tabbar` with the tabs of `docs`, `active` marked `on`. */
 export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: Doc | null, actions: TabActions): void {
+  // Refilling the row would scroll it back to its start.
+  const scrolled = tabbar.scrollLeft;
   tabbar.replaceChildren(
     ...docs.map((doc) => {
       const closeButton = makeElement('button', {
@@ -34,7 +38,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
         'div',
         {
           cls: doc === active ? 'tab on' : 'tab',
-          attrs: { title: doc.name },
+          attrs: { title: fullPathOf(doc) },
           on: {
             mousedown: (event) => {
               if (event.button !== 0) return;
@@ -49,6 +53,9 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
       );
     }),
   );
+  tabbar.scrollLeft = scrolled;
+  const shown = active ? tabbar.children[docs.indexOf(active)] : undefined;
+  if (shown instanceof HTMLElement) revealInRow(tabbar, shown);
 }
 
 /**

@@ -1,4 +1,5 @@
-// The window title: "* " for unsaved changes, the document's name, then the product name.
+// The window title: "* " for unsaved changes, the document's name (with as much of its folder
+// as tells it from another open file of that name), then the product name.
 // The page's title always follows; the desktop window's too when the shell can set it.
 
 import { invoke, isNative } from '../core/bridge';
@@ -6,9 +7,9 @@ import { setText } from '../core/dom';
 import { PRODUCT_NAME } from './product';
 
 /** The title for the active document, or the product name alone when none is active. */
-export function windowTitleFor(doc: { name: string; dirty: boolean } | null): string {
+export function windowTitleFor(doc: { name: string; dirty: boolean } | null, folder: string | null = null): string {
   if (!doc) return PRODUCT_NAME;
-  return `${doc.dirty ? '* ' : ''}${doc.name} - ${PRODUCT_NAME}`;
+  return `${doc.dirty ? '* ' : ''}${doc.name}${folder ? ` \u2014 ${folder}` : ''} - ${PRODUCT_NAME}`;
 }
 
 // The last title sent to the shell, so that typing does not send one request per key.
