@@ -9,6 +9,7 @@
 import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
 import { tabLabel, type Doc } from './doc';
+import { visibleName } from '../core/visible-name';
 
 /** What a tab does when used. */
 export interface TabActions {
@@ -34,7 +35,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
         'div',
         {
           cls: doc === active ? 'tab on' : 'tab',
-          attrs: { title: doc.name },
+          attrs: { title: visibleName(doc.name) },
           on: {
             mousedown: (event) => {
               if (event.button !== 0) return;
