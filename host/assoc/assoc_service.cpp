@@ -64,7 +64,10 @@ ChangeResult for_each_extension(const std::vector<std::string>& exts, Step step)
   ChangeResult result;
   for (const std::string& given : exts) {
     const std::string ext = normalise_extension(given);
-    if (auto failure = step(ext)) {
+    // Checked before the registry or the backup is touched.
+    auto failure = extension_refusal(ext);
+    if (!failure) failure = step(ext);
+    if (failure) {
       result.failed.push_back(ext + ": " + *failure);
     } else {
       result.changed.push_back(ext);
@@ -123,7 +126,9 @@ Json assoc_status(const AssocEnvironment& env, const std::vector<std::string>& e
   Json records = Json::array();
   for (const std::string& given : exts) {
     const std::string ext = normalise_extension(given);
-    const std::optional<std::string> prog_id = available ? registry.read_default(extension_key(ext)) : std::nullopt;
+    // An extension that cannot name a key of its own is reported as holding nothing.
+    const bool readable = available && !extension_refusal(ext);
+    const std::optional<std::string> prog_id = readable ? registry.read_default(extension_key(ext)) : std::nullopt;
     const std::optional<std::string> handler_name = available ? handler_name_of(registry, prog_id) : std::nullopt;
     auto entry = backup.associations.find(ext);
     const Original* original = entry == backup.associations.end() ? nullptr : &entry->second;
@@ -154,6 +159,7 @@ ChangeResult assoc_set(const AssocEnvironment& env, const std::vector<std::strin
 std::optional<std::string> restore_one(const AssocEnvironment& env, const Backup& backup, const std::string& given) {
   if (std::string unavailable = env.registry->unavailable_reason(); !unavailable.empty()) return unavailable;
   const std::string ext = normalise_extension(given);
+  if (auto refusal = extension_refusal(ext)) return refusal;
   auto entry = backup.associations.find(ext);
   if (entry == backup.associations.end()) return "no backup for this extension";
   const Original& original = entry->second;

@@ -103,6 +103,18 @@ std::string upper_ascii(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> extension_refusal(std::string_view ext) {
+  if (ext.empty()) return "an extension cannot be empty";
+  if (ext.size() > kMaxExtensionBytes)
+    return "an extension can be at most " + std::to_string(kMaxExtensionBytes) + " bytes long";
+  for (char c : ext) {
+    // A separator or dot would make the key name another key, or another extension's.
+    if (c == '.' || c == '/' || c == '\\') return "an extension cannot hold a dot, a slash or a backslash";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "an extension cannot hold control characters";
+  }
+  return std::nullopt;
+}
+
 std::string normalise_extension(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();

@@ -1,5 +1,6 @@
 #include "launch/launch_commands.h"
 
+#include "lib/utf8.h"
 #include "path/address.h"
 #include "platform/platform.h"
 
@@ -23,14 +24,14 @@ bool is_white_space(char32_t c) {
 bool is_openable_url(std::string_view url) {
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
   for (size_t i = 0; i < url.size();) {
-    unsigned char c = static_cast<unsigned char>(url[i]);
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (c >= 0x80 && c < 0xC0) return false;  // not text
-    if (extra && i + size_t(extra) >= url.size()) return false;  // cut short
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = cp << 6 | (static_cast<unsigned char>(url[i + k]) & 0x3F);
+    const Utf8Char decoded = decode_utf8_at(url, i);
+    if (!decoded.code) return false;  // not text
+    char32_t cp = *decoded.code;
+    // Control characters (NUL included) could end or bend the address on its way to the
+    // opener's command line.
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
     if (cp == U'"' || is_white_space(cp)) return false;
-    i += size_t(extra) + 1;
+    i += decoded.length;
   }
   return true;
 }

@@ -21,7 +21,8 @@ struct Launchers {
 Launchers& launchers();
 
 // An address that may be handed to the browser: "http://" or "https://" (exact case),
-// with no white space of any kind and no double quote.
+// valid UTF-8 with no white space of any kind, no control character (NUL, C0, DEL, C1)
+// and no double quote.
 bool is_openable_url(std::string_view url);
 
 void add_launch_commands(CommandTable& table);

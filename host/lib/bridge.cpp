@@ -66,9 +66,10 @@ Bridge::~Bridge() {
 BridgeReply Bridge::execute(const Command& command, const BridgeRequest& request, const Json& args, bool streaming) {
   ProgressSender progress = [](const Json&) {};
   auto channel = args.find("progress");
-  if (channel != args.end() && channel->is_number() && events_) {
+  const EventSink& events = request.events ? request.events : events_;
+  if (channel != args.end() && channel->is_number() && events) {
     uint32_t id = channel->get<uint32_t>();
-    progress = [this, id](const Json& message) { events_(id, message); };
+    progress = [events, id](const Json& message) { events(id, message); };
   }
   CommandContext context{state_, args, request.body, std::move(progress)};
   try {

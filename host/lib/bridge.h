@@ -17,6 +17,9 @@ struct BridgeRequest {
   std::string command;    // the name after /ipc/
   std::string body;       // JSON arguments, or the raw chunk of the chunked write
   std::string qz_header;  // value of the "x-qz" header ("" when absent)
+  // Where this request's progress goes, when not to the bridge's own sink (the HTTP shell
+  // sends each page's progress to that page alone).
+  std::function<void(uint32_t channel, const Json& message)> events = {};
 };
 
 struct BridgeReply {

@@ -204,7 +204,8 @@ class Digest {
 
 // ---- Launching --------------------------------------------------------------------------
 // Each answers nullopt once the program has started, or the system's failure text; the
-// host never waits for what it starts.
+// host never waits for what it starts (only for an opener's word on whether it found a
+// program, a few seconds at most).
 
 // Opens a file, folder or web address with its default program.
 std::optional<std::string> open_with_default(const std::string& target);

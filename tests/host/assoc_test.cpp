@@ -21,6 +21,7 @@ class MemoryRegistry final : public ClassesRegistry {
   std::set<std::string> refused_writes;                     // keys whose writes fail
   bool ignore_writes = false;                               // writes "succeed" but do nothing
   std::vector<std::string> written;                         // keys in the order written
+  std::vector<std::string> read;                            // keys in the order read
 
   static std::string fold(std::string key) {
     for (char& c : key)
@@ -29,6 +30,7 @@ class MemoryRegistry final : public ClassesRegistry {
   }
   std::string unavailable_reason() const override { return ""; }
   std::optional<std::string> read_default(const std::string& key) override {
+    read.push_back(key);
     auto it = keys.find(fold(key));
     return it == keys.end() ? std::nullopt : it->second;
   }
@@ -90,6 +92,52 @@ TEST(AssocExtension, NormalisesEveryWritingOfAnExtensionToOneForm) {
       {"a\xFF" "B", "a\xFF" "b"},                           // a stray byte is kept
   };
   for (const auto& [given, expected] : cases) EXPECT_EQ(normalise_extension(given), expected) << given;
+}
+
+// An extension must name one key of its own under the user's classes: anything that would
+// reach another key (or none) is refused before the registry or the backup is touched.
+TEST(AssocExtension, ExtensionsThatCannotNameAKeyAreRefusedBeforeAnyRegistryWork) {
+  const std::string kDots = "an extension cannot hold a dot, a slash or a backslash";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "an extension cannot be empty"},
+      {" . ", "an extension cannot be empty"},
+      {"tar.gz", kDots},
+      {"txt.", kDots},
+      {"a/b", kDots},
+      {"..\\..\\Software", kDots},
+      {"x\x01y", "an extension cannot hold control characters"},
+      {std::string("x\0y", 3), "an extension cannot hold control characters"},
+      {std::string(65, 'a'), "an extension can be at most 64 bytes long"},
+  };
+  for (const auto& [given, sentence] : cases) {
+    World world;
+    const std::string ext = normalise_extension(given);
+    ChangeResult set = assoc_set(world.env, {given});
+    EXPECT_TRUE(set.changed.empty()) << given;
+    EXPECT_EQ(set.failed, std::vector<std::string>{ext + ": " + sentence}) << given;
+    EXPECT_EQ(assoc_restore(world.env, {given}).failed, std::vector<std::string>{ext + ": " + sentence}) << given;
+    Json status = world.status(given);
+    EXPECT_TRUE(status.at("progId").is_null()) << given;
+    EXPECT_FALSE(status.at("isOrveli").get<bool>()) << given;
+    EXPECT_TRUE(world.registry.read.empty()) << given;
+    EXPECT_TRUE(world.registry.written.empty()) << given;
+    EXPECT_FALSE(world.box.exists("state/backup.json")) << given;
+  }
+  // The bound is inclusive, and an extension of another script is as good as any.
+  World world;
+  EXPECT_EQ(assoc_set(world.env, {std::string(64, 'a'), "\xD0\xB4\xD0\xBE\xD0\xBA"}).failed, std::vector<std::string>{});
+}
+
+// A backup file edited by hand cannot lead restore_all to another key either.
+TEST(AssocRestoreAll, ABackupEntryThatCannotNameAKeyIsRefused) {
+  World world;
+  world.box.put("state/backup.json",
+                R"({"associations":{"a\\b":{"prog_id":"x","had_value":true,"handler_name":null,"captured_at":1},)"
+                R"("md":{"prog_id":null,"had_value":false,"handler_name":null,"captured_at":2}}})");
+  ChangeResult result = assoc_restore_all(world.env);
+  EXPECT_EQ(result.failed, std::vector<std::string>{"a\\b: an extension cannot hold a dot, a slash or a backslash"});
+  EXPECT_EQ(result.changed, std::vector<std::string>{"md"});
+  for (const std::string& key : world.registry.written) EXPECT_EQ(key.find("a\\b"), std::string::npos) << key;
 }
 
 TEST(AssocSet, TakesTheExtensionAndWritesTheEditorsKeysLast) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #if defined(_WIN32)
 #include <process.h>
 #include <stdlib.h>
@@ -221,9 +222,10 @@ TEST_F(HttpShellTest, ServesTheStartPageWithItsSecurityPolicyAsAHeader) {
   EXPECT_NE(page.body.find("<script src=\"host.js\"></script>"), std::string::npos);
   std::string policy = page_security_policy(page.body);
   ASSERT_NE(policy.find("default-src 'self'"), std::string::npos);
-  EXPECT_EQ(page.header("content-security-policy"), policy);
-  // Scripts and styles are not pages: no policy header on them.
-  EXPECT_FALSE(send(*client_, {"GET", "/app.js", {}, ""}).has("content-security-policy"));
+  // The header adds what a <meta> policy cannot say: no framing.
+  EXPECT_EQ(page.header("content-security-policy"), policy + "; frame-ancestors 'none'");
+  // Scripts and styles are not pages: their policy says no more than that.
+  EXPECT_EQ(send(*client_, {"GET", "/app.js", {}, ""}).header("content-security-policy"), "frame-ancestors 'none'");
 }
 
 TEST_F(HttpShellTest, ServesAssetsCompressedOnlyToClientsThatAcceptIt) {
@@ -557,6 +559,90 @@ TEST_F(HttpShellTest, ProgressSentJustBeforeTheStreamOpensIsDeliveredToIt) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(packets[i], (Json{{"channel", 3}, {"message", {{"i", i}}}}));
 }
 
+// Every kind of answer forbids framing: the page by its whole policy, the rest by a
+// policy of their own, and all by the older header.
+TEST_F(HttpShellTest, EveryAnswerForbidsBeingFramed) {
+  const std::string token = shell_->token();
+  auto call = [&](std::string method, std::string target, std::string body = "") {
+    return HttpCall{std::move(method), std::move(target),
+                    {{"Origin", origin()}, {"x-orveli-token", token}, {"Content-Type", "application/json"}}, std::move(body)};
+  };
+  struct Case {
+    const char* kind;
+    HttpCall call;
+    int status;
+  };
+  const Case cases[] = {
+      {"page", {"GET", "/", {}, ""}, 200},
+      {"asset", {"GET", "/app.js", {}, ""}, 200},
+      {"host script", {"GET", "/host.js", {}, ""}, 200},
+      {"not found", {"GET", "/nothing-here", {}, ""}, 404},
+      {"wrong host", {"GET", "/", {{"Host", "evil.example"}}, ""}, 403},
+      {"preflight", {"OPTIONS", "/ipc/fs_info", {}, ""}, 403},
+      {"command", call("POST", "/ipc/test_count", "{}"), 200},
+      {"failed command", call("POST", "/ipc/fs_abs", R"({"drive":"CD","path":[]})"), 400},
+      {"streamed answer", call("POST", "/ipc/test_stream", R"({"size":3000000,"failAt":99999999})"), 200},
+      {"refused command", {"POST", "/ipc/test_count", {{"Origin", origin()}}, "{}"}, 403},
+      {"spent launch code", {"GET", "/launch?code=00", {}, ""}, 403},
+  };
+  for (const Case& c : cases) {
+    HttpReply reply = send(*client_, c.call);
+    EXPECT_EQ(reply.status, c.status) << c.kind;
+    EXPECT_EQ(reply.header("x-frame-options"), "DENY") << c.kind;
+    EXPECT_NE(reply.header("content-security-policy").find("frame-ancestors 'none'"), std::string::npos) << c.kind;
+  }
+  HttpClient events(port());
+  std::string text;
+  open_stream(events, text);
+  auto head = text.substr(0, text.find("\r\n\r\n"));
+  EXPECT_NE(head.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nContent-Security-Policy: frame-ancestors 'none'"), std::string::npos) << head;
+}
+
+// Two pages (two tabs of one browser) number their channels alike: each page's stream
+// carries the progress of that page's commands and nothing of the other's.
+TEST_F(HttpShellTest, EachPageGetsTheProgressOfItsOwnCommandsOnly) {
+  auto stream_of = [&](const std::string& page) {
+    return "GET /ipc-events?token=" + shell_->token() + "&page=" + page + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+  };
+  HttpClient first(port(), std::chrono::seconds(2)), second(port(), std::chrono::seconds(2));
+  std::string one, two;
+  for (auto [client, text, page] : {std::tuple{&first, &one, "pageA"}, std::tuple{&second, &two, "pageB"}}) {
+    client->open_stream(stream_of(page));
+    ASSERT_TRUE(client->read_until([](const std::string& t) { return t.find(": connected\n\n") != std::string::npos; }, *text));
+  }
+  // Both pages copy at once on channel 1, with different numbers of messages.
+  std::thread other([&] {
+    HttpClient client(port());
+    HttpReply reply = client.send({"POST", "/ipc/test_progress",
+                                   {{"Origin", origin()}, {"x-orveli-token", shell_->token()}, {"x-orveli-page", "pageB"}},
+                                   R"({"count":250,"progress":1})"});
+    EXPECT_EQ(reply.status, 200);
+  });
+  HttpReply reply = command("test_progress", R"({"count":150,"progress":1})", {{"x-orveli-page", "pageA"}});
+  other.join();
+  ASSERT_EQ(reply.status, 200);
+  // A third page's progress, sent before its stream opens, waits for that page alone.
+  ASSERT_EQ(command("test_progress", R"({"count":3,"progress":1})", {{"x-orveli-page", "pageC"}}).status, 200);
+
+  for (auto [client, text, count] : {std::tuple{&first, &one, 150}, std::tuple{&second, &two, 250}}) {
+    // Read on until the other page's messages would have arrived too (the short time-out).
+    client->read_until([](const std::string& t) { return event_packets(t).size() > 400; }, *text);
+    auto packets = event_packets(*text);
+    ASSERT_EQ(packets.size(), size_t(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(packets[i], (Json{{"channel", 1}, {"message", {{"i", i}}}}));
+  }
+  HttpClient third(port());
+  std::string text;
+  third.open_stream(stream_of("pageC"));
+  ASSERT_TRUE(third.read_until([](const std::string& t) { return event_packets(t).size() >= 3; }, text));
+  EXPECT_EQ(event_packets(text).size(), 3u);
+
+  // A page name that is no name is refused, for commands and streams alike.
+  EXPECT_EQ(command("test_count", "{}", {{"x-orveli-page", "a b"}}).status, 400);
+  EXPECT_EQ(send(*client_, {"GET", "/ipc-events?token=" + shell_->token() + "&page=%2E%2E", {}, ""}).status, 400);
+}
+
 TEST(HttpShellPort, ATakenPortIsRefusedWithASentence) {
   HttpShell first{CommandTable{}};
   HttpShellSettings same;
@@ -638,15 +724,27 @@ TEST(PageSupport, SecurityPolicyIsReadFromThePagesMetaTag) {
   }
 }
 
+TEST(PageSupport, ThePolicySentWithThePageForbidsFraming) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"default-src 'self'", "default-src 'self'; frame-ancestors 'none'"},
+      {"default-src 'self'; ", "default-src 'self'; frame-ancestors 'none'"},
+      {"", "frame-ancestors 'none'"},
+      // A page that named its own ancestors gets none the less.
+      {"default-src 'self'; frame-ancestors *; img-src data:", "default-src 'self'; frame-ancestors 'none'; img-src data:"},
+      {"FRAME-ANCESTORS https://a.example", "frame-ancestors 'none'"},
+  };
+  for (const auto& [page, sent] : cases) EXPECT_EQ(framed_page_policy(page), sent) << page;
+}
+
 #if !defined(_WIN32)  // XDG folders and executable bits
 TEST(BrowserLaunch, OpensTheAddressAsAnAppWithTheProgramsOwnProfile) {
   ScopedEnv data("XDG_DATA_HOME", "/srv/data");
   auto profile = app_browser_profile();
   ASSERT_TRUE(profile);
   EXPECT_EQ(*profile, "/srv/data/com.corvane.orveli/browser-profile");
-  auto args = app_browser_arguments("http://127.0.0.1:5/#token=ab", *profile);
+  auto args = app_browser_arguments("file:///run/user/1/com.corvane.orveli/start-ab.html", *profile);
   ASSERT_GE(args.size(), 2u);
-  EXPECT_EQ(args[0], "--app=http://127.0.0.1:5/#token=ab");
+  EXPECT_EQ(args[0], "--app=file:///run/user/1/com.corvane.orveli/start-ab.html");
   EXPECT_EQ(args[1], "--user-data-dir=/srv/data/com.corvane.orveli/browser-profile");
 }
 

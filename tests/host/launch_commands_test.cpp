@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "launch/launch_commands.h"
+#include "platform/posix/opener.h"
 #include "sandbox.h"
 
 namespace orveli::test {
@@ -53,10 +54,16 @@ TEST(SysOpenUrl, OpensOnlyPlainHttpAddresses) {
   const char* refused[] = {
       "HTTP://example.com", "ftp://example.com", "file:///etc/passwd", "https://a b", "https://a\nb", "https://a\tb",
       "https://a\"b", "https://a\xC2\xA0" "b", "https://a\xE3\x80\x80" "b", "https://a\xE2\x80\xA8" "b", "javascript:alert(1)",
-      "", "http:/x",
+      "", "http:/x", "https://a\x01" "b", "https://a\x1B[31m", "https://a\x7F" "b", "https://a\xC2\x9B" "b",
   };
   for (const char* url : refused)
     EXPECT_EQ(box.fails("sys_open_url", Json{{"url", url}}), "Only http(s) links can be opened") << url;
+  // Bytes that are not text never pass (they cannot arrive through JSON, but the rule holds).
+  EXPECT_FALSE(is_openable_url("https://a\xFF" "b"));
+  EXPECT_FALSE(is_openable_url("https://a\xC3"));
+  // A NUL would cut the address short wherever it meets a C string.
+  EXPECT_EQ(box.fails("sys_open_url", Json{{"url", std::string("https://a.org\0.evil", 19)}}),
+            "Only http(s) links can be opened");
   EXPECT_TRUE(opener.opened.empty());
 
   EXPECT_TRUE(box.ok("sys_open_url", Json{{"url", "https://example.com/a?b=c&d=%20"}}).is_null());
@@ -64,6 +71,33 @@ TEST(SysOpenUrl, OpensOnlyPlainHttpAddresses) {
   opener.failure = "Operation not supported";
   EXPECT_EQ(box.fails("sys_open_url", Json{{"url", "http://x.org"}}),
             "Cannot open http://x.org: Operation not supported");
+}
+
+// The opener behind sys_open and sys_open_url when GIO has no handler: its exit status is
+// the answer, not the fact that it started.
+TEST(Opener, ReportsTheOpenersFailureAndCountsARunningOneAsOpened) {
+  Sandbox box;
+  struct Case {
+    const char* script;
+    std::optional<std::string> failure;
+  };
+  const Case cases[] = {
+      {"exit 0", std::nullopt},
+      {"exit 4", "opener could not open it (exit status 4)"},
+      {"kill -9 $$", "opener ended before opening it (signal 9)"},
+      {"sleep 2", std::nullopt},  // still running at the report time: it opened something
+  };
+  for (const Case& c : cases) {
+    box.put("opener", std::string("#!/bin/sh\n") + c.script + "\n");
+    std::filesystem::permissions(box.at("opener"), std::filesystem::perms::owner_all);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::run_opener({box.at("opener"), "https://example.com"}, std::chrono::milliseconds(400)), c.failure)
+        << c.script;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.script;
+  }
+  auto missing = platform::run_opener({box.at("no-such-opener"), "x"});
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_TRUE(missing->starts_with("no-such-opener could not be started")) << *missing;
 }
 
 TEST(SysOpen, HandsTheAbsolutePathToTheLauncher) {

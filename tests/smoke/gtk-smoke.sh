@@ -12,6 +12,7 @@
 #     the text, "Don't save" closes it;
 #   - local storage (the settings) survives a restart;
 #   - the page cannot navigate away or open a window;
+#   - web addresses reach the system's browser only through the user's click;
 #   - without a display the program stops with "error while running Orveli".
 #
 # Usage: tests/smoke/gtk-smoke.sh path/to/orveli
@@ -454,6 +455,85 @@ check_field drive "$WORK/drive" "fs_info answers with the test drive"
 check_field bytes True "3 MiB + 5 bytes written with fs_write come back whole from fs_read"
 check_field refusal "400 text/plain; charset=utf-8 Bad drive" "a failure is status 400 with the sentence as plain text"
 check_field progress True "a progress message reached the page before the answer"
+
+echo "gtk-smoke: web addresses go to the system's browser only for the user's click"
+# The system's handler for web addresses is a fake that writes down what it is given. The
+# page tries every way a script can leave for the web (location, a refresh, window.open, a
+# synthetic click, a loop), then shows one link over the whole window and waits for a
+# click through the X server: only that one may reach the handler.
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+LAUNCHES=$WORK/launches.log
+: >"$LAUNCHES"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$LAUNCHES" >"$WORK/fake-browser"
+chmod +x "$WORK/fake-browser"
+cat >"$XDG_DATA_HOME/applications/orveli-smoke-browser.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Smoke browser
+Exec=$WORK/fake-browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+NoDisplay=true
+DESKTOP
+cat >"$XDG_CONFIG_HOME/mimeapps.list" <<MIME
+[Default Applications]
+x-scheme-handler/http=orveli-smoke-browser.desktop
+x-scheme-handler/https=orveli-smoke-browser.desktop
+MIME
+printf '%s\n' "
+  const until = async (test, what) => {
+    for (const end = Date.now() + 20000; !test(); await new Promise((done) => setTimeout(done, 50)))
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+  };
+  const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+  await until(() => document.body.dataset.ready === 'true', 'the page');
+  const start = location.href;
+  location.href = 'https://example.com/by-location';
+  await pause(300);
+  const refresh = document.createElement('meta');
+  refresh.httpEquiv = 'refresh';
+  refresh.content = '0;url=https://example.com/by-refresh';
+  document.head.append(refresh);
+  await pause(700);
+  window.open('https://example.com/by-open');
+  const synthetic = document.createElement('a');
+  synthetic.href = 'https://example.com/by-script-click';
+  document.body.append(synthetic);
+  synthetic.click();
+  for (let i = 0; i < 20; i++) location.assign('https://example.com/by-loop-' + i);
+  await pause(1500);
+  const link = document.createElement('a');
+  link.href = 'https://example.com/by-user';
+  link.textContent = 'click';
+  link.style.cssText = 'position:fixed;inset:0;z-index:2147483647;display:block;background:#fff';
+  let clicked = false;
+  link.addEventListener('click', () => { clicked = true; });
+  document.body.append(link);
+  await fetch('/ipc/shell_set_title', { method: 'POST', body: JSON.stringify({ title: 'click - Orveli' }) });
+  await until(() => clicked, 'the click');
+  await pause(1500);
+  return { stayed: location.href === start };" >"$WORK/links.js"
+: >"$LOG"
+ORVELI_PAGE_SCRIPT=$WORK/links.js "$BINARY" >"$WORK/links.out" 2>"$LOG" &
+APP_PID=$!
+WINDOW=""
+clicked=""
+for _ in $(seq 1 300); do
+  kill -0 "$APP_PID" 2>/dev/null || break
+  [[ -z "$WINDOW" ]] && WINDOW=$(main_window)
+  if [[ -n "$WINDOW" && -z "$clicked" && "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" == "click - Orveli" ]]; then
+    sleep 0.3
+    xdotool windowfocus --sync "$WINDOW" mousemove --window "$WINDOW" 200 200 click 1 2>/dev/null
+    clicked=1
+  fi
+  sleep 0.1
+done
+wait "$APP_PID"
+APP_PID=""
+[[ "$(cat "$WORK/links.out")" == '{"stayed":true}' ]] && pass "the page stayed at home through every scripted navigation" ||
+  fail "the link page script gave: $(cat "$WORK/links.out") $(grep -v '^command' "$LOG")"
+[[ "$(cat "$LAUNCHES")" == "https://example.com/by-user" ]] &&
+  pass "only the user's click reached the system's browser" ||
+  fail "the system's browser was given: $(tr '\n' ' ' <"$LAUNCHES")"
 
 if ((FAILURES == 0)); then
   echo "PASS gtk-smoke"

@@ -83,6 +83,17 @@ const CHANNELS = new Map<number, Channel>();
 let nextChannelId = 1;
 let eventStream: EventSource | null = null;
 
+// This page's name towards the host: an HTTP shell sends the progress of this page's
+// commands to this page's event stream alone (another tab numbers its channels the same).
+const PAGE_ID = makePageId();
+
+function makePageId(): string {
+  const bytes = new Uint8Array(16);
+  if (typeof crypto !== 'undefined' && typeof crypto.getRandomValues === 'function') crypto.getRandomValues(bytes);
+  else for (let i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
+  return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
 function host(): HostPresence | undefined {
   return typeof window === 'undefined' ? undefined : window.__ORVELI_HOST__;
 }
@@ -104,8 +115,8 @@ function ensureEventDelivery(): void {
   if (!presence) return;
   window.__orveliDispatch = dispatch;
   if (presence.events === 'stream' && eventStream === null && typeof EventSource !== 'undefined') {
-    const query = presence.token ? `?token=${encodeURIComponent(presence.token)}` : '';
-    eventStream = new EventSource(`${presence.base}/ipc-events${query}`);
+    const token = presence.token ? `token=${encodeURIComponent(presence.token)}&` : '';
+    eventStream = new EventSource(`${presence.base}/ipc-events?${token}page=${PAGE_ID}`);
     eventStream.onmessage = (event: MessageEvent<string>) => {
       try {
         dispatch(JSON.parse(event.data) as { channel: number; message: unknown });
@@ -154,6 +165,7 @@ async function request(name: string, args: Record<string, unknown>, options: Inv
   if (!presence) throw new Error('The host is not available');
   const headers: Record<string, string> = { ...options.headers };
   if (presence.token) headers['x-orveli-token'] = presence.token;
+  if (presence.events === 'stream') headers['x-orveli-page'] = PAGE_ID;
   let body: BodyInit;
   if (options.body) {
     headers['content-type'] = 'application/octet-stream';

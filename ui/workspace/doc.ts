@@ -4,6 +4,7 @@
 import type { Editor } from '../editor/editor';
 import type { EncodingId, LineEnding } from './encoding';
 import type { DiskImage } from './save-delta';
+import { visibleName } from '../core/visible-name';
 
 /** The file source of a drive through which a document is read and written. */
 export interface DocFileSource {
@@ -93,5 +94,5 @@ export function successorIndex(removedAt: number, remaining: number): number {
 
 /** The tab's text: "* " before the name of a document with unsaved changes. */
 export function tabLabel(doc: Pick<Doc, 'name' | 'dirty'>): string {
-  return doc.dirty ? `* ${doc.name}` : doc.name;
+  return doc.dirty ? `* ${visibleName(doc.name)}` : visibleName(doc.name);
 }

@@ -15,6 +15,7 @@ import { languageById } from '../editor/languages';
 import type { App } from './app';
 import { closedTabOf, rememberClosed, successorIndex, type Doc } from './doc';
 import { relabelTab, renderTabRow } from './tabs';
+import { visibleName } from '../core/visible-name';
 
 type UnsavedAnswer = 'save' | 'discard';
 
@@ -108,7 +109,7 @@ export function renderEmpty(app: App): void {
  * are offered only when one document is asked about on its own.
  */
 async function mayDiscard(app: App, doc: Doc, withKeys: boolean): Promise<boolean> {
-  const answer = await choiceBox<UnsavedAnswer>(translate('Unsaved changes'), translate('Save changes to "{name}"?', { name: doc.name }), [
+  const answer = await choiceBox<UnsavedAnswer>(translate('Unsaved changes'), translate('Save changes to "{name}"?', { name: visibleName(doc.name) }), [
     { label: translate('Save'), value: 'save', primary: true, ...(withKeys ? { key: 's' } : {}) },
     { label: translate("Don't save"), value: 'discard', ...(withKeys ? { key: 'd' } : {}) },
     { label: translate('Cancel'), value: null },

@@ -295,3 +295,15 @@ describe('without native information', () => {
     expect([...$<HTMLSelectElement>('.fb-drive').options].map((option) => option.textContent)).toEqual(['C:']);
   });
 });
+
+describe('names with direction controls', () => {
+  it('are listed with the controls shown, and choosing one gives back the real name', async () => {
+    drives.C!.put('work/a\u202Etxt.exe', 'x');
+    const result = open();
+    await listed('work', 'Zeta', 'a', 'B', 'C');
+    dblclick(rowOf('work'));
+    await listed('..', 'a[U+202E]txt.exe', 'notes.txt');
+    dblclick(rowOf('a[U+202E]txt.exe'));
+    expect(await result).toEqual({ vfs: drives.C, path: ['work'], name: 'a\u202Etxt.exe' });
+  });
+});

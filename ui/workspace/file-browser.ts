@@ -10,6 +10,7 @@ import { formatBytes } from '../core/format';
 import { translate } from '../core/i18n';
 import type { FileSource, SourceMaker } from './file-source';
 import { baseCollator, displayPath, driveChoices, hasPosixPaths, parsePathInput, sortEntries, splitPosixInput, type PathInput } from './path-input';
+import { visibleName } from '../core/visible-name';
 
 /** How the dialog is opened; every field is optional. */
 export interface FileBrowserOptions {
@@ -156,7 +157,7 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
   }
 
   function entryRow(name: string, isDir: boolean, size: number): HTMLElement {
-    const parts = [makeElement('span', { cls: 'fb-nm', text: name })];
+    const parts = [makeElement('span', { cls: 'fb-nm', text: visibleName(name) })];
     if (!isDir) parts.push(makeElement('span', { cls: 'fb-sz muted', text: formatBytes(size) }));
     const open = (): void => {
       if (isDir) {

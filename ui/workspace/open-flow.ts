@@ -12,6 +12,7 @@ import { PieceDecoder } from './piece-decoder';
 import type { FileSource } from './file-source';
 import type { DiskImage } from './save-delta';
 import type { RecentFile } from './recent-files';
+import { visibleName } from '../core/visible-name';
 
 /** Files above this size (24 MiB) are opened only after the user agrees. */
 export const LARGE_FILE_BYTES = 24 * 1024 * 1024;
@@ -51,7 +52,7 @@ async function agreesToLargeFile(name: string, size: number): Promise<boolean> {
   if (size <= LARGE_FILE_BYTES) return true;
   return confirmBox(
     translate('Large file'),
-    translate('"{name}" is {n} bytes. Opening very large files can use a lot of memory.', { name, n: size.toLocaleString() }),
+    translate('"{name}" is {n} bytes. Opening very large files can use a lot of memory.', { name: visibleName(name), n: size.toLocaleString() }),
     translate('Open anyway'),
   );
 }

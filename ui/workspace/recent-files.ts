@@ -6,6 +6,7 @@ import { pickList, type PickItem } from '../core/dialogs';
 import { translate } from '../core/i18n';
 import { readSetting, writeSetting } from '../core/settings';
 import { displayPath } from './path-input';
+import { visibleName } from '../core/visible-name';
 
 /** One recently opened file. */
 export interface RecentFile {
@@ -74,7 +75,7 @@ export class RecentFiles {
 
 /** The picker's rows: the file name, with its folder written as a path as the hint. */
 export function recentItems(list: readonly RecentFile[], info: Info | null): PickItem<number>[] {
-  return list.map((entry, at) => ({ label: entry.name, hint: displayPath(entry.drive, entry.path, info), value: at }));
+  return list.map((entry, at) => ({ label: visibleName(entry.name), hint: displayPath(entry.drive, entry.path, info), value: at }));
 }
 
 /**

@@ -38,6 +38,7 @@ import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from '.
 import { askBeforeReplacing, isOwnFile } from './replace-question';
 import { keepingWrite, type DiskImage } from './save-delta';
 import { isFileSource, type FileSource } from './file-source';
+import { visibleName } from '../core/visible-name';
 
 /** What the Save as file browser answers: a drive's source, a folder and a file name. */
 export interface SaveTarget {
@@ -88,7 +89,7 @@ async function agreesToReplacedBytes(doc: Doc): Promise<boolean> {
   return confirmBox(
     translate('Unreadable bytes'),
     translate('"{name}" held bytes that could not be read as {encoding}. They are shown as "\uFFFD", and saving replaces them for good. Save anyway?', {
-      name: doc.name,
+      name: visibleName(doc.name),
       encoding: encodingLabel(doc.encoding, doc.bom),
     }),
     translate('Save anyway'),
@@ -113,7 +114,7 @@ async function encodingHolds(host: DocumentsHost, doc: Doc, text: string): Promi
   const answer = await choiceBox<'utf-8'>(
     translate('Characters not in Windows-1252'),
     translate('"{name}" holds characters that Windows-1252 cannot store, such as "{char}". Save it as UTF-8 instead?', {
-      name: doc.name,
+      name: visibleName(doc.name),
       char: character,
     }),
     [
@@ -154,7 +155,7 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
       if (!(error instanceof FileChangedError)) throw error;
       const overwrite = await confirmBox(
         translate('File changed'),
-        translate('"{name}" was changed by another program. Overwrite it?', { name: doc.name }),
+        translate('"{name}" was changed by another program. Overwrite it?', { name: visibleName(doc.name) }),
         translate('Overwrite'),
         true,
       );
@@ -172,7 +173,7 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
     doc.disk = written ? { text, size: written.size, ...(written.id === undefined ? {} : { id: written.id }), ...form } : undefined;
     host.renderTabs();
     host.updateTitle();
-    host.toast(translate('Saved {name}', { name: doc.name }));
+    host.toast(translate('Saved {name}', { name: visibleName(doc.name) }));
     return true;
   } catch (error) {
     reportFailure(host, error);

@@ -11,6 +11,7 @@ import { translate } from '../core/i18n';
 import { tabLabel, type Doc } from './doc';
 import { fullPathOf } from './doc-names';
 import { revealInRow } from './tab-row';
+import { visibleName } from '../core/visible-name';
 
 /** What a tab does when used. */
 export interface TabActions {
@@ -38,7 +39,7 @@ export function renderTabRow(tabbar: HTMLElement, docs: readonly Doc[], active: 
         'div',
         {
           cls: doc === active ? 'tab on' : 'tab',
-          attrs: { title: fullPathOf(doc) },
+          attrs: { title: visibleName(fullPathOf(doc)) },
           on: {
             mousedown: (event) => {
               if (event.button !== 0) return;

@@ -5,11 +5,12 @@
 import { invoke, isNative } from '../core/bridge';
 import { setText } from '../core/dom';
 import { PRODUCT_NAME } from './product';
+import { visibleName } from '../core/visible-name';
 
 /** The title for the active document, or the product name alone when none is active. */
 export function windowTitleFor(doc: { name: string; dirty: boolean } | null, folder: string | null = null): string {
   if (!doc) return PRODUCT_NAME;
-  return `${doc.dirty ? '* ' : ''}${doc.name}${folder ? ` \u2014 ${folder}` : ''} - ${PRODUCT_NAME}`;
+  return `${doc.dirty ? '* ' : ''}${visibleName(doc.name)}${folder ? ` \u2014 ${visibleName(folder)}` : ''} - ${PRODUCT_NAME}`;
 }
 
 // The last title sent to the shell, so that typing does not send one request per key.

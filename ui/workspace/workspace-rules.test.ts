@@ -27,6 +27,8 @@ describe('tab rules', () => {
   it.each([
     [{ name: 'notes.txt', dirty: false }, 'notes.txt', 'notes.txt - Orveli'],
     [{ name: 'notes.txt', dirty: true }, '* notes.txt', '* notes.txt - Orveli'],
+    // A direction control cannot make an executable read as a text file.
+    [{ name: 'a\u202Etxt.exe', dirty: true }, '* a[U+202E]txt.exe', '* a[U+202E]txt.exe - Orveli'],
   ])('labels %j on its tab and in the title', (doc, tab, title) => {
     expect(tabLabel(doc)).toBe(tab);
     expect(windowTitleFor(doc)).toBe(title);

@@ -1,14 +1,25 @@
-// Launching on Linux: GIO's default handler opens files and web addresses; command lines
-// run through /bin/sh, inside the user's terminal emulator when a graphical session can
-// show one. Programs are started detached (GLib reaps them through an intermediate
-// child), with arguments passed as a vector, never through a second shell.
+// Launching on Linux: GIO's default handler opens files and web addresses (xdg-open when
+// GIO has none, and its exit status is heard); command lines run through /bin/sh, inside
+// the user's terminal emulator when a graphical session can show one. Programs are
+// started detached (GLib reaps them through an intermediate child), with arguments passed
+// as a vector, never through a second shell.
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/opener.h"
+
+extern char** environ;
 
 namespace orveli::platform {
 
@@ -81,6 +92,44 @@ std::optional<std::string> spawn_detached(const std::vector<std::string>& args, 
 
 }  // namespace
 
+std::optional<std::string> run_opener(const std::vector<std::string>& args, std::chrono::milliseconds report) {
+  if (args.empty()) return std::string("no opener was given");
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  const std::string name = args[0].substr(args[0].find_last_of('/') + 1);
+  if (failed != 0) return name + " could not be started: " + std::strerror(failed);
+  auto deadline = std::chrono::steady_clock::now() + report;
+  while (true) {
+    int status = 0;
+    pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended == pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+      if (WIFEXITED(status)) return name + " could not open it (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+      return name + " ended before opening it (signal " + std::to_string(WTERMSIG(status)) + ")";
+    }
+    if (ended < 0) return std::nullopt;  // reaped elsewhere: nothing more can be known
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Still running: it started what it opens and waits for it. Reap it whenever it ends.
+  std::thread([pid] {
+    int ignored = 0;
+    while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return std::nullopt;
+}
+
 std::optional<std::string> open_with_default(const std::string& target) {
   bool web = target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0;
   std::string uri = target;
@@ -93,10 +142,11 @@ std::optional<std::string> open_with_default(const std::string& target) {
   }
   ErrorText error;
   if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) return std::nullopt;
-  // Desktops without GIO's handler database still answer xdg-open.
+  // Desktops without GIO's handler database still answer xdg-open, whose exit status says
+  // whether it found a program (a started opener is not an opened file).
   std::string opener = find_program("xdg-open");
-  if (!opener.empty() && !spawn_detached({opener, uri}, "")) return std::nullopt;
-  return error.text("no program is registered to open it");
+  if (opener.empty()) return error.text("no program is registered to open it");
+  return run_opener({opener, uri});
 }
 
 std::optional<std::string> run_command_line(const std::string& folder, const std::string& line) {

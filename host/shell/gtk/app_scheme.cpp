@@ -38,6 +38,8 @@ const char* reason_phrase(int status) {
   }
 }
 
+constexpr std::string_view kNoFraming = "frame-ancestors 'none'";
+
 struct Headers {
   std::string_view content_type;
   std::string_view security_policy;
@@ -55,6 +57,9 @@ void respond(WebKitURISchemeRequest* request, int status, const OwnedBytes& body
   soup_message_headers_append(fields, "Content-Type", type.c_str());
   soup_message_headers_append(fields, "Cache-Control", "no-store");
   soup_message_headers_append(fields, "X-Content-Type-Options", "nosniff");
+  // No answer is ever shown inside a frame of another page. Scripts keep no policy of
+  // their own (a worker's would stand in for the page's).
+  soup_message_headers_append(fields, "X-Frame-Options", "DENY");
   if (!headers.security_policy.empty())
     soup_message_headers_append(fields, "Content-Security-Policy", std::string(headers.security_policy).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), fields);  // takes the headers
@@ -133,6 +138,8 @@ void AppScheme::install(WebKitWebContext* context) {
     gsize size = 0;
     auto* data = static_cast<const char*>(g_bytes_get_data(page.get(), &size));
     security_policy_ = page_security_policy(std::string_view(data, size));
+    // A policy in a <meta> tag cannot forbid framing; the header does.
+    if (!security_policy_.empty()) security_policy_ += "; " + std::string(kNoFraming);
   }
 }
 

@@ -29,7 +29,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  switch (judge_navigation(uri ? uri : "", type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  // A click on a link, or a window opened from the user's gesture; never a redirect, a
+  // refresh or a location set by script on its own.
+  const bool by_user = webkit_navigation_action_is_user_gesture(action) &&
+                       (new_window || webkit_navigation_action_get_navigation_type(action) ==
+                                          WEBKIT_NAVIGATION_TYPE_LINK_CLICKED);
+  switch (judge_navigation(uri ? uri : "", new_window, by_user)) {
     case NavigationVerdict::Allow:
       webkit_policy_decision_use(decision);
       break;
@@ -76,8 +82,8 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
 
 }  // namespace
 
-NavigationVerdict judge_navigation(std::string_view uri, bool new_window) {
-  if (is_web_address(uri)) return NavigationVerdict::OpenInBrowser;
+NavigationVerdict judge_navigation(std::string_view uri, bool new_window, bool by_user) {
+  if (is_web_address(uri)) return by_user ? NavigationVerdict::OpenInBrowser : NavigationVerdict::Refuse;
   if (!new_window && is_app_uri(uri)) return NavigationVerdict::Allow;
   return NavigationVerdict::Refuse;
 }

@@ -3,7 +3,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <optional>
+
+#include "shell/http/page_support.h"
 
 namespace orveli {
 
@@ -12,6 +15,8 @@ namespace {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+
+constexpr auto kPieceWriteTime = std::chrono::seconds(60);
 
 // One answer on its way. The writer and the reader each work on their own piece; when
 // both are idle the pieces change hands. Every member is touched on the stream's
@@ -26,6 +31,8 @@ class StreamedAnswer : public std::enable_shared_from_this<StreamedAnswer> {
     head_.version(version);
     head_.set(http::field::content_type, reply.content_type);
     head_.set(http::field::cache_control, "no-store");
+    head_.set(http::field::x_frame_options, "DENY");
+    head_.set("Content-Security-Policy", kNoFramingPolicy);
     head_.keep_alive(keep_alive);
     head_.chunked(true);
   }
@@ -44,6 +51,9 @@ class StreamedAnswer : public std::enable_shared_from_this<StreamedAnswer> {
   // Never called with an empty piece: an empty chunk would end the answer.
   void write_piece() {
     writer_busy_ = true;
+    // Each piece has its own time: a page reading a long answer slowly is not cut off, a
+    // client that stops reading is.
+    stream_.expires_after(kPieceWriteTime);
     asio::async_write(stream_, http::make_chunk(asio::buffer(writing_)),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         self->writer_busy_ = false;

@@ -3,13 +3,19 @@
 //
 // One connection, one request at a time:
 //
-//   read header ──> too large? 413, close      refused? 403 (nothing runs)
+//   wait (idle limit) ──> read header (header limit) ──> too large? 413, close
+//                                                         refused? 403 (nothing runs)
 //        │
-//   read body ──> route ──> asset / host.js ──────────────> write ──> read header ...
+//   read body (body limit) ──> route ──> asset / host.js ──────────────> write ──> read header ...
 //                   │
 //                   ├──> /ipc/<name> ──> Bridge::handle ──(worker)──> post back ──> write
 //                   │
-//                   └──> /ipc-events ──> the socket leaves for the event hub
+//                   ├──> /ipc-events ──> the socket leaves for the event hub
+//                   │
+//                   └──> /launch ──> 303 to /#token= (a one-time code, once)
+//
+// Every answer forbids framing. Past the connection bound, the connection that has waited
+// longest on its client is closed to make room.
 #include "shell/http/http_shell.h"
 
 #include <boost/asio/io_context.hpp>
@@ -20,9 +26,13 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <deque>
+#include <filesystem>
 #include <iostream>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +44,7 @@
 #include "shell/http/answer_stream.h"
 #include "shell/http/browser_launch.h"
 #include "shell/http/http_access.h"
+#include "shell/http/launch_page.h"
 #include "shell/http/page_support.h"
 
 namespace orveli {
@@ -52,8 +63,6 @@ constexpr size_t kMaxHeader = 64 * 1024;                  // x-qz carries a whol
 // the buffer stays as small as the header needed (512 bytes per read for an 8 MiB chunk,
 // each a trip through the event loop) unless it is given room before a large body.
 constexpr size_t kBodyReadRoom = 64 * 1024;
-constexpr auto kIdleTime = std::chrono::minutes(10);       // a kept-alive connection with nothing to say
-constexpr auto kBodyTime = std::chrono::minutes(2);        // to send the rest of one request
 constexpr auto kLingerTime = std::chrono::seconds(3);      // to read what a refused client still sends
 constexpr size_t kMaxLinger = 64 * 1024 * 1024;
 constexpr size_t kMaxStreamQueue = 64 * 1024 * 1024;       // an event stream this far behind is dropped
@@ -64,11 +73,24 @@ const std::string kTooLarge = "The request is too large: a command's body may ho
 
 class EventHub;
 
+// The page a request speaks for: "" (a client that names none) or up to 64 letters,
+// digits, "-" and "_". nullopt for anything else.
+std::optional<std::string> page_name(std::optional<std::string_view> given) {
+  if (!given) return std::string();
+  if (given->size() > 64) return std::nullopt;
+  for (char c : *given)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return std::nullopt;
+  return std::string(*given);
+}
+
 // One open event stream. Packets wait in a queue and leave one write at a time, so the
 // page reads them in the order they were published.
 class EventStream : public std::enable_shared_from_this<EventStream> {
  public:
-  EventStream(tcp::socket socket, EventHub& hub) : socket_(std::move(socket)), hub_(hub) {}
+  EventStream(tcp::socket socket, EventHub& hub, std::string page)
+      : socket_(std::move(socket)), hub_(hub), page_(std::move(page)) {}
+
+  const std::string& page() const { return page_; }
 
   void start(Packet head) {
     push(std::move(head));
@@ -110,6 +132,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
 
   tcp::socket socket_;
   EventHub& hub_;
+  std::string page_;
   std::deque<Packet> queue_;
   size_t queued_bytes_ = 0;
   bool writing_ = false;
@@ -117,35 +140,49 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   std::array<char, 512> sink_{};
 };
 
-// Fans every packet out to every open stream. While no stream is open, recent packets
-// wait for the next one: the page opens its stream at the moment it makes its first
+// Hands each packet to the streams of the page whose command sent it (a page's channel
+// numbers mean nothing to another page). While that page has no stream open, recent
+// packets wait for it: the page opens its stream at the moment it makes its first
 // channel, so the stream can arrive a little after the command it is meant for.
 class EventHub {
  public:
-  void publish(const Packet& packet) {
-    if (streams_.empty()) {
-      backlog_.emplace_back(Clock::now(), packet);
-      prune();
-      return;
-    }
+  explicit EventHub(size_t max_streams) : max_streams_(std::max<size_t>(max_streams, 1)) {}
+
+  void publish(const std::string& page, const Packet& packet) {
+    bool delivered = false;
     auto streams = streams_;  // a stream that fails leaves the list while we walk it
-    for (auto& stream : streams) stream->push(packet);
+    for (auto& stream : streams) {
+      if (stream->page() != page) continue;
+      stream->push(packet);
+      delivered = true;
+    }
+    if (delivered) return;
+    backlog_.push_back({Clock::now(), page, packet});
+    prune();
   }
 
-  void open(tcp::socket socket) {
+  void open(tcp::socket socket, std::string page) {
     static const Packet kHead = std::make_shared<const std::string>(
         "HTTP/1.1 200 OK\r\n"
         "Content-Type: text/event-stream\r\n"
         "Cache-Control: no-store\r\n"
+        "X-Frame-Options: DENY\r\n"
+        "Content-Security-Policy: frame-ancestors 'none'\r\n"
         "Connection: close\r\n"
         "\r\n"
         ": connected\n\n");
-    auto stream = std::make_shared<EventStream>(std::move(socket), *this);
+    // Each stream holds a descriptor for as long as its page lives; a page that went away
+    // without closing its stream must not pile them up.
+    while (streams_.size() >= max_streams_) streams_.front()->close();
+    auto stream = std::make_shared<EventStream>(std::move(socket), *this, page);
     streams_.push_back(stream);
     stream->start(kHead);
     prune();
-    for (auto& [when, packet] : backlog_) stream->push(packet);
-    backlog_.clear();
+    std::erase_if(backlog_, [&](const Held& held) {
+      if (held.page != page) return false;
+      stream->push(held.packet);
+      return true;
+    });
   }
 
   void remove(EventStream* stream) {
@@ -159,14 +196,21 @@ class EventHub {
   }
 
  private:
+  struct Held {
+    Clock::time_point when;
+    std::string page;
+    Packet packet;
+  };
+
   void prune() {
     auto oldest = Clock::now() - kBacklogAge;
-    while (!backlog_.empty() && (backlog_.size() > kBacklogPackets || backlog_.front().first < oldest))
+    while (!backlog_.empty() && (backlog_.size() > kBacklogPackets || backlog_.front().when < oldest))
       backlog_.pop_front();
   }
 
+  size_t max_streams_;
   std::vector<std::shared_ptr<EventStream>> streams_;
-  std::deque<std::pair<Clock::time_point, Packet>> backlog_;
+  std::deque<Held> backlog_;
 };
 
 void EventStream::close() {
@@ -191,14 +235,28 @@ bool is_parse_error(const beast::error_code& ec) {
 
 }  // namespace
 
+namespace {
+class Connection;
+}
+
 // Everything one server owns. The bridge is built last so that it is destroyed first:
 // its workers finish (and post their last replies) while the I/O context still stands.
 class ShellCore {
  public:
   ShellCore(CommandTable table, const HttpShellSettings& settings);
+  ~ShellCore();
 
   void run();
   void stop() { io.stop(); }
+
+  // The open connections, the one that began waiting on its client longest ago first.
+  std::list<Connection*> connections;
+
+  std::optional<std::string> launch_page(std::string& error);
+  // The token for a launch code that is still good; the code is spent either way.
+  std::optional<std::string> trade_launch_code(std::string_view code);
+  // Sends a progress message to the event streams of `page`; any thread.
+  void publish(const std::string& page, uint32_t channel, const Json& message);
 
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
@@ -209,13 +267,25 @@ class ShellCore {
   std::string policy;
   std::string script = host_script();
   const AssetTable& assets = AssetTable::embedded();
-  EventHub hub;
+  HttpLimits limits;
+  EventHub hub{limits.streams};
   AppState state;
   std::unique_ptr<Bridge> bridge;
   bool stop_on_signals = false;
 
  private:
+  struct PendingLaunch {
+    std::string code;
+    Clock::time_point expires;
+    std::filesystem::path page;
+  };
+
   void accept();
+  bool make_room();
+  void forget_expired_launches();
+
+  std::mutex launch_mutex_;
+  std::vector<PendingLaunch> launches_;
 };
 
 namespace {
@@ -225,16 +295,50 @@ using Response = http::response<http::string_body>;
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(ShellCore& core, tcp::socket socket) : core_(core), stream_(std::move(socket)) {}
+  Connection(ShellCore& core, tcp::socket socket) : core_(core), stream_(std::move(socket)) {
+    place_ = core_.connections.insert(core_.connections.end(), this);
+  }
 
-  void start() { read_header(); }
+  ~Connection() { leave(); }
+
+  void start() { wait_for_request(); }
+
+  // True while the connection waits on its client (for a request, the rest of one, or to
+  // take an answer), false while a command of its runs.
+  bool waiting() const { return !running_; }
+
+  void close() {
+    leave();
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
 
  private:
+  void leave() {
+    if (!listed_) return;
+    listed_ = false;
+    core_.connections.erase(place_);
+  }
+
+  // Between requests: the idle limit runs until the next request's first byte.
+  void wait_for_request() {
+    running_ = false;
+    if (listed_) core_.connections.splice(core_.connections.end(), core_.connections, place_);
+    if (buffer_.size() > 0) return read_header();
+    stream_.expires_after(core_.limits.idle);
+    stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->close();
+      self->buffer_.commit(n);
+      self->read_header();
+    });
+  }
+
   void read_header() {
     parser_.emplace();
     parser_->header_limit(kMaxHeader);
     parser_->body_limit(kMaxRequestBody);
-    stream_.expires_after(kIdleTime);
+    stream_.expires_after(core_.limits.header);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, size_t) { self->on_header(ec); });
   }
@@ -250,7 +354,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     auto length = parser_->content_length();
     if (length && *length > kMaxRequestBody) return refuse_unread(http::status::payload_too_large, kTooLarge);
     if (length && *length > buffer_.capacity()) buffer_.reserve(kBodyReadRoom);
-    stream_.expires_after(kBodyTime);
+    stream_.expires_after(core_.limits.body);
     auto expect = header(parser_->get(), "expect");
     if (expect && beast::iequals(*expect, "100-continue") && !parser_->is_done()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -273,6 +377,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (ec && is_parse_error(ec)) return refuse_unread(http::status::bad_request, "The request could not be read");
     if (ec) return close();
     stream_.expires_never();
+    running_ = true;
     Request request = parser_->release();
     keep_alive_ = request.keep_alive();
     route(std::move(request));
@@ -287,6 +392,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return refuse(http::status::forbidden, "Requests from other origins are refused");
     if (path.starts_with("/ipc/")) return serve_command(std::move(request), path.substr(5));
     if (path == "/ipc-events") return serve_events(request);
+    if (path == "/launch") return serve_launch(request);
     serve_asset(request, path);
   }
 
@@ -297,7 +403,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (request.method() != http::verb::post) return refuse(http::status::method_not_allowed, "Commands are sent with POST", "POST");
     auto name = percent_decode(encoded_name);
     if (!name) return send_reply(failure_reply("Unknown command: " + std::string(encoded_name)));
+    auto page = page_name(header(request, "x-orveli-page"));
+    if (!page) return refuse(http::status::bad_request, "The header x-orveli-page must be a page name of letters and digits");
     BridgeRequest call{std::move(*name), std::move(request.body()), std::string(header(request, "x-qz").value_or(""))};
+    // Progress goes to the event streams of the page that sent the command, and no other.
+    call.events = [core = &core_, page = std::move(*page)](uint32_t channel, const Json& message) {
+      core->publish(page, channel, message);
+    };
     auto executor = stream_.get_executor();
     try {
       // Synchronous commands answer inside handle(), on this thread; pooled ones answer
@@ -315,8 +427,29 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                         query_parameter(request.target(), "token"), core_.token);
     if (access != Access::Allowed) return refuse(http::status::forbidden, refusal_text(access, core_.self));
     if (request.method() != http::verb::get) return refuse(http::status::method_not_allowed, "The event stream is opened with GET", "GET");
+    auto page = page_name(query_parameter(request.target(), "page"));
+    if (!page) return refuse(http::status::bad_request, "The page of an event stream must be named with letters and digits");
     // The socket leaves this connection for good: the hub owns it until the page goes.
-    core_.hub.open(stream_.release_socket());
+    leave();
+    core_.hub.open(stream_.release_socket(), std::move(*page));
+  }
+
+  // The browser's start page sends it here with a one-time code; the answer sends it on to
+  // the page with the token in the fragment, as --serve prints it.
+  void serve_launch(const Request& request) {
+    Access access = check_asset_access(core_.self, request[http::field::host]);
+    if (access != Access::Allowed) return refuse(http::status::forbidden, refusal_text(access, core_.self));
+    if (request.method() != http::verb::get) return refuse(http::status::method_not_allowed, "Only GET is served here", "GET");
+    auto code = query_parameter(request.target(), "code");
+    auto token = code ? core_.trade_launch_code(*code) : std::nullopt;
+    if (!token)
+      return refuse(http::status::forbidden,
+                    "This start link was already used or has expired; start Orveli again to open a new window");
+    Response response{http::status::see_other, version_};
+    response.set(http::field::location, "/#token=" + *token);
+    response.set(http::field::cache_control, "no-store");
+    response.set("Referrer-Policy", "no-referrer");
+    send(std::move(response));
   }
 
   void serve_asset(const Request& request, std::string_view path) {
@@ -336,8 +469,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (!asset) return refuse(http::status::not_found, "Not found");
     response.set(http::field::content_type, asset->mime);
     response.set(http::field::vary, "Accept-Encoding");
-    if (asset->mime.starts_with("text/html") && !core_.policy.empty())
-      response.set("Content-Security-Policy", core_.policy);
+    if (asset->mime.starts_with("text/html")) response.set("Content-Security-Policy", core_.policy);
     if (accepts_gzip(request[http::field::accept_encoding])) {
       response.set(http::field::content_encoding, "gzip");
       response.body().assign(asset->gzip);
@@ -353,11 +485,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void send_reply(BridgeReply reply) {
     if (reply.rest && version_ >= 11) {
+      running_ = false;
       send_streamed_answer(stream_, *core_.bridge, version_, keep_alive_, std::move(reply),
                            [self = shared_from_this()](bool whole) {
                              if (!whole) return self->close();
                              if (!self->keep_alive_) return self->linger_close();
-                             self->read_header();
+                             self->wait_for_request();
                            });
       return;
     }
@@ -397,14 +530,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
     refuse(status, text);
   }
 
+  // Every answer forbids framing; the page's own carries its whole policy (set before).
   void send(Response response) {
+    running_ = false;
+    response.set(http::field::x_frame_options, "DENY");
+    if (response.find("Content-Security-Policy") == response.end())
+      response.set("Content-Security-Policy", kNoFramingPolicy);
     response.keep_alive(keep_alive_);
     response.prepare_payload();
     auto message = std::make_shared<Response>(std::move(response));
+    stream_.expires_after(core_.limits.write);
     http::async_write(stream_, *message, [self = shared_from_this(), message](beast::error_code ec, size_t) {
       if (ec) return self->close();
       if (!message->keep_alive()) return self->linger_close();
-      self->read_header();
+      self->wait_for_request();
     });
   }
 
@@ -426,13 +565,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void close() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
-  }
-
   ShellCore& core_;
+  std::list<Connection*>::iterator place_;
+  bool listed_ = true;
+  bool running_ = false;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -459,7 +595,8 @@ void add_tab_commands(CommandTable& table) {
 }  // namespace
 
 ShellCore::ShellCore(CommandTable table, const HttpShellSettings& settings)
-    : token(make_session_token()), stop_on_signals(settings.stop_on_signals) {
+    : token(make_session_token()), policy(kNoFramingPolicy), limits(settings.limits),
+      stop_on_signals(settings.stop_on_signals) {
   tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), settings.port);
   beast::error_code ec;
   acceptor.open(endpoint.protocol(), ec);
@@ -484,24 +621,92 @@ ShellCore::ShellCore(CommandTable table, const HttpShellSettings& settings)
 
   if (auto page = assets.find("index.html")) {
     try {
-      policy = page_security_policy(inflate_asset(*page));
+      policy = framed_page_policy(page_security_policy(inflate_asset(*page)));
     } catch (const std::exception&) {
       // A damaged page is reported when it is requested.
     }
   }
 
   add_tab_commands(table);
-  auto sink = [this](uint32_t channel, const Json& message) {
-    Json packet = Json::object();
-    packet["channel"] = channel;
-    packet["message"] = message;
-    // Serialised on the sender's thread; only the fan-out runs on the I/O thread.
-    Packet text = std::make_shared<const std::string>(
-        "data: " + packet.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n");
-    asio::post(io, [this, text] { hub.publish(text); });
-  };
+  // Requests that name no page: their progress goes to streams that name none.
+  auto sink = [this](uint32_t channel, const Json& message) { publish("", channel, message); };
   bridge = std::make_unique<Bridge>(state, std::move(table), std::move(sink), settings.workers);
   bridge->stream_answers(true);
+}
+
+ShellCore::~ShellCore() {
+  std::lock_guard lock(launch_mutex_);
+  for (const PendingLaunch& launch : launches_) {
+    std::error_code ignored;
+    std::filesystem::remove(launch.page, ignored);
+  }
+}
+
+void ShellCore::publish(const std::string& page, uint32_t channel, const Json& message) {
+  Json packet = Json::object();
+  packet["channel"] = channel;
+  packet["message"] = message;
+  // Serialised on the sender's thread; only the fan-out runs on the I/O thread.
+  Packet text = std::make_shared<const std::string>(
+      "data: " + packet.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n");
+  asio::post(io, [this, page, text] { hub.publish(page, text); });
+}
+
+std::optional<std::string> ShellCore::launch_page(std::string& error) {
+  auto folder = launch_page_folder(error);
+  if (!folder) return std::nullopt;
+  forget_expired_launches();
+  PendingLaunch launch{make_session_token(), Clock::now() + limits.launch_code, {}};
+  auto page = write_launch_page(*folder, self.origin() + "/launch?code=" + launch.code, error);
+  if (!page) return std::nullopt;
+  launch.page = *page;
+  std::string address = file_url(*page);
+  {
+    std::lock_guard lock(launch_mutex_);
+    launches_.push_back(std::move(launch));
+  }
+  // The page goes when its code expires, whether or not a browser came.
+  asio::post(io, [this] {
+    auto timer = std::make_shared<asio::steady_timer>(io, limits.launch_code);
+    timer->async_wait([this, timer](beast::error_code) { forget_expired_launches(); });
+  });
+  return address;
+}
+
+void ShellCore::forget_expired_launches() {
+  std::lock_guard lock(launch_mutex_);
+  auto now = Clock::now();
+  std::erase_if(launches_, [now](const PendingLaunch& launch) {
+    if (launch.expires > now) return false;
+    std::error_code ignored;
+    std::filesystem::remove(launch.page, ignored);
+    return true;
+  });
+}
+
+std::optional<std::string> ShellCore::trade_launch_code(std::string_view code) {
+  forget_expired_launches();
+  std::lock_guard lock(launch_mutex_);
+  for (auto it = launches_.begin(); it != launches_.end(); ++it) {
+    if (!constant_time_equal(it->code, code)) continue;
+    std::error_code ignored;
+    std::filesystem::remove(it->page, ignored);
+    launches_.erase(it);
+    return token;
+  }
+  return std::nullopt;
+}
+
+// Makes room for one more connection: closes the one that has waited longest on its
+// client. False when every open connection is running a command.
+bool ShellCore::make_room() {
+  if (connections.size() < limits.connections) return true;
+  for (Connection* connection : connections) {
+    if (!connection->waiting()) continue;
+    connection->close();
+    return connections.size() < limits.connections;
+  }
+  return false;
 }
 
 void ShellCore::accept() {
@@ -516,6 +721,10 @@ void ShellCore::accept() {
       return;
     }
     beast::error_code ignored;
+    if (!make_room()) {
+      socket.close(ignored);
+      return accept();
+    }
     socket.set_option(tcp::no_delay(true), ignored);
     std::make_shared<Connection>(*this, std::move(socket))->start();
     accept();
@@ -566,6 +775,10 @@ std::string HttpShell::address() const {
   return impl_->self.origin() + "/#token=" + impl_->token;
 }
 
+std::optional<std::string> HttpShell::launch_page(std::string& error) {
+  return impl_->launch_page(error);
+}
+
 AppState& HttpShell::state() {
   return impl_->state;
 }
@@ -607,7 +820,10 @@ int run_http_shell(const HttpShellOptions& options) {
         std::lock_guard lock(watch->mutex);
         if (watch->shell) watch->shell->stop();
       };
-      if (!open_in_app_browser(*browser, shell.address(), error, ended)) std::cerr << "Orveli: " << error << std::endl;
+      // The browser's command line is readable by every user: it names a private start page,
+      // never the address with the token.
+      auto page = shell.launch_page(error);
+      if (!page || !open_in_app_browser(*browser, *page, error, ended)) std::cerr << "Orveli: " << error << std::endl;
     } else {
       std::cerr << "Orveli: no Chromium-based browser was found; open the address above in a browser" << std::endl;
     }

@@ -7,9 +7,13 @@
 //   GET  /, /<asset>          the packed interface (no token; the Host must be ours)
 //   GET  /host.js             announces the shell to the page (reads the token from #token=)
 //   POST /ipc/<name>          a command; needs x-orveli-token, our Host and our Origin
-//   GET  /ipc-events?token=   server-sent events, one `data:` line of {channel, message} each
+//   GET  /ipc-events?token=&page=
+//                             server-sent events of one page, one `data:` line of {channel, message} each
+//   GET  /launch?code=        trades a one-time launch code for the token (303 to /#token=)
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lib/command_table.h"
@@ -28,10 +32,26 @@ struct HttpShellOptions {
   bool open_browser = false;  // open the page in the system's Chromium-based browser
 };
 
+// How long the shell waits for a client, and how many it serves at once, so that a few
+// slow or idle local clients cannot use up its descriptors and starve the page.
+struct HttpLimits {
+  std::chrono::milliseconds idle{std::chrono::seconds(20)};    // a kept-alive connection between requests
+  std::chrono::milliseconds header{std::chrono::seconds(10)};  // from a request's first byte to its header's end
+  std::chrono::milliseconds body{std::chrono::seconds(60)};    // to send the body (9 MiB at most)
+  std::chrono::milliseconds write{std::chrono::seconds(60)};   // to take one answer, or one piece of a long one
+  // Open connections; past this the one that has waited longest on its client is closed.
+  size_t connections = 64;
+  // Open event streams; past this the oldest is closed (the page's stream reconnects).
+  size_t streams = 16;
+  // How long a launch code (the browser's way to the token) can be traded.
+  std::chrono::milliseconds launch_code{std::chrono::seconds(60)};
+};
+
 struct HttpShellSettings {
   uint16_t port = 0;             // 0: any free port (tests and benchmarks)
   unsigned workers = 0;          // worker threads of the bridge; 0: the bridge's default
   bool stop_on_signals = false;  // SIGINT and SIGTERM end run() cleanly
+  HttpLimits limits;
 };
 
 // One running server. The constructor binds 127.0.0.1 and makes the session token (it
@@ -52,6 +72,11 @@ class HttpShell {
   const std::string& token() const;
   // http://127.0.0.1:PORT/#token=TOKEN
   std::string address() const;
+  // Writes a start page for a browser, readable by the user alone, and answers its file://
+  // address: the page sends the browser to /launch with a one-time code that the shell
+  // trades for the token, so the token never appears on a command line. Any thread may
+  // call it. nullopt with a sentence in `error` when the page cannot be written.
+  std::optional<std::string> launch_page(std::string& error);
   AppState& state();
 
   void run();

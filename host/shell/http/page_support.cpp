@@ -132,6 +132,25 @@ std::string page_security_policy(std::string_view html) {
   }
 }
 
+std::string framed_page_policy(std::string_view page_policy) {
+  std::string policy(trim(page_policy));
+  while (!policy.empty() && (policy.back() == ';' || policy.back() == ' ')) policy.pop_back();
+  if (policy.empty()) return kNoFramingPolicy;
+  // A frame-ancestors the page names is replaced: no answer of the shell is ever framed.
+  for (size_t at = 0; at < policy.size();) {
+    size_t end = policy.find(';', at);
+    if (end == std::string::npos) end = policy.size();
+    std::string_view directive = trim(std::string_view(policy).substr(at, end - at));
+    if (directive.size() >= 15 && same_ignoring_case(directive.substr(0, 15), "frame-ancestors")) {
+      std::string before = policy.substr(0, at);
+      std::string after = end < policy.size() ? policy.substr(end) : "";
+      return before + (before.empty() ? "" : " ") + kNoFramingPolicy + after;
+    }
+    at = end + 1;
+  }
+  return policy + "; " + kNoFramingPolicy;
+}
+
 bool accepts_gzip(std::string_view accept_encoding) {
   bool gzip = false;
   std::optional<bool> named;

@@ -16,6 +16,13 @@ std::string host_script();
 // page has none.
 std::string page_security_policy(std::string_view html);
 
+// The policy the shell sends with the page: the page's own, plus frame-ancestors 'none'
+// (a policy in a <meta> tag cannot forbid framing, so that part lives only in the header).
+std::string framed_page_policy(std::string_view page_policy);
+
+// Sent with every answer that is not the page, alongside X-Frame-Options: DENY.
+inline constexpr const char* kNoFramingPolicy = "frame-ancestors 'none'";
+
 // True when an Accept-Encoding header admits gzip (by name or "*", with a quality above 0).
 bool accepts_gzip(std::string_view accept_encoding);
 
