@@ -8,11 +8,15 @@
 //   GET  /host.js             announces the shell to the page (reads the token from #token=)
 //   POST /ipc/<name>          a command; needs x-orveli-token, our Host and our Origin
 //   GET  /ipc-events?token=   server-sent events, one `data:` line of {channel, message} each
+//   POST /hand-over           files from a later start of the program; needs the hand-over
+//                             secret in x-orveli-hand-over, our Host and no Origin
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/command_table.h"
+#include "lib/launch_files.h"
 
 namespace orveli {
 
@@ -26,12 +30,14 @@ inline constexpr size_t kMaxRequestBody = 9 * 1024 * 1024;
 struct HttpShellOptions {
   int port = 0;               // 0: the shell's fixed default port
   bool open_browser = false;  // open the page in the system's Chromium-based browser
+  std::vector<std::string> files;  // absolute paths for the page to open
 };
 
 struct HttpShellSettings {
   uint16_t port = 0;             // 0: any free port (tests and benchmarks)
   unsigned workers = 0;          // worker threads of the bridge; 0: the bridge's default
   bool stop_on_signals = false;  // SIGINT and SIGTERM end run() cleanly
+  std::string hand_over_secret;  // "" refuses every hand-over
 };
 
 // One running server. The constructor binds 127.0.0.1 and makes the session token (it
@@ -53,6 +59,8 @@ class HttpShell {
   // http://127.0.0.1:PORT/#token=TOKEN
   std::string address() const;
   AppState& state();
+  // Files waiting for the page (shell_take_files).
+  LaunchInbox& launch_inbox();
 
   void run();
   void stop();
