@@ -7,6 +7,7 @@ import { attachAssociations, attachHelp } from './help';
 import { appearanceFeature } from './workspace/appearance-feature';
 import { attachDocuments } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
+import { attachWindowPlacement } from './workspace/window-placement';
 
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
@@ -15,4 +16,5 @@ void boot(document.getElementById('app') ?? document.body, [
   attachFormatter(),
   attachHelp(),
   attachAssociations(),
+  attachWindowPlacement(),
 ]);

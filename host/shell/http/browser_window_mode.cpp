@@ -9,6 +9,7 @@
 #include "lib/command_table.h"
 #include "lib/path_registration.h"
 #include "shell/http/browser_launch.h"
+#include "shell/http/browser_window_state.h"
 #include "shell/http/hand_over.h"
 #include "shell/http/http_access.h"
 #include "shell/http/http_shell.h"
@@ -45,14 +46,20 @@ std::optional<std::string> chosen_browser() {
 
 // The usual port keeps the page's origin (and with it the settings); when another program
 // holds it, any free port still gives a window.
-std::unique_ptr<HttpShell> start_shell(HttpShellSettings settings, bool port_chosen) {
+std::unique_ptr<HttpShell> start_shell(HttpShellSettings settings, bool port_chosen,
+                                       const std::optional<std::filesystem::path>& window_file) {
+  auto table = [&] {
+    CommandTable commands = build_command_table();
+    if (window_file) add_browser_window_commands(commands, *window_file);
+    return commands;
+  };
   try {
-    return std::make_unique<HttpShell>(build_command_table(), settings);
+    return std::make_unique<HttpShell>(table(), settings);
   } catch (const std::exception& failure) {
     if (port_chosen) throw;
     std::cerr << "Orveli: " << failure.what() << "; serving on another port" << std::endl;
     settings.port = 0;
-    return std::make_unique<HttpShell>(build_command_table(), settings);
+    return std::make_unique<HttpShell>(table(), settings);
   }
 }
 
@@ -71,7 +78,8 @@ int run_browser_window(const std::vector<std::string>& files, int port) {
   settings.port = port > 0 ? uint16_t(port) : kDefaultHttpPort;
   settings.stop_on_signals = true;
   settings.hand_over_secret = make_session_token();
-  std::unique_ptr<HttpShell> shell = start_shell(settings, port > 0);
+  auto window_file = browser_window_state_path();
+  std::unique_ptr<HttpShell> shell = start_shell(settings, port > 0, window_file);
   shell->launch_inbox().add(files);
   if (record_file && !write_instance_record(*record_file, {shell->port(), settings.hand_over_secret, own_process()}))
     std::cerr << "Orveli: cannot write " << record_file->string() << "; a later start opens a window of its own" << std::endl;
@@ -107,7 +115,10 @@ int run_browser_window(const std::vector<std::string>& files, int port) {
     std::lock_guard lock(watch->mutex);
     if (watch->shell) watch->shell->stop();
   };
-  if (!open_in_app_browser(*browser, shell->address(), error, ended)) {
+  std::vector<std::string> placement;
+  if (window_file)
+    if (auto state = read_browser_window_state(*window_file)) placement = browser_window_arguments(*state);
+  if (!open_in_app_browser(*browser, shell->address(), error, ended, placement)) {
     show_start_notice(error);
     std::lock_guard lock(watch->mutex);
     watch->shell = nullptr;
