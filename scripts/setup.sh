@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
   libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev libgtest-dev
   chromium xvfb xauth xdotool imagemagick python3
+  dbus desktop-file-utils xdg-utils curl librsvg2-bin
 )
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 

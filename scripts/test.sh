@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree: host unit and functional tests, front-end type check
-# and unit tests, end-to-end tests in headless Chromium, the desktop window's smoke test
-# under Xvfb, and the Windows host cross-built and tested under Wine. Run scripts/setup.sh
+# and unit tests, end-to-end tests in headless Chromium, the desktop window's smoke tests
+# under Xvfb, the desktop entry in a scratch home, and the Windows host cross-built and tested under Wine. Run scripts/setup.sh
 # first. ORVELI_TEST_WINDOWS=OFF leaves the Windows part out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +20,12 @@ npx vitest run --config vitest.e2e.config.ts
 
 echo "== desktop window smoke test"
 bash tests/smoke/gtk-smoke.sh build/orveli
+
+echo "== files on the command line, one window per session"
+bash tests/smoke/gtk-launch-files.sh build/orveli
+
+echo "== desktop entry and MIME defaults"
+bash tests/smoke/desktop-entry.sh build/orveli
 
 echo "== Windows host under Wine"
 if [ "${ORVELI_TEST_WINDOWS:-ON}" = OFF ]; then

@@ -17,7 +17,8 @@ BUILD=$(realpath -m "${ORVELI_WIN_BUILD_DIR:-build-win}")
 JOBS=${ORVELI_WIN_JOBS:-2}
 E2E=${ORVELI_WIN_E2E:-ON}
 
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 googletest cmake)
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 googletest cmake
+  librsvg2-bin imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -10,6 +10,7 @@ import { boot } from './workspace/boot';
 import { attachEmptyState } from './workspace/empty-state';
 import { attachMenuKeys } from './workspace/menu-keys-feature';
 import { attachTabSwitching } from './workspace/tabs-feature';
+import { attachWindowPlacement } from './workspace/window-placement';
 
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
@@ -21,4 +22,5 @@ void boot(document.getElementById('app') ?? document.body, [
   attachTabSwitching(),
   attachEmptyState(),
   attachMenuKeys(),
+  attachWindowPlacement(),
 ]);

@@ -77,6 +77,14 @@ std::optional<Original> original_from_json(const Json& value) {
 std::optional<std::string> backup_location(const VariableLookup& variable) {
   if (auto exact = variable("ORVELI_ASSOC_BACKUP_FILE"); exact && !exact->empty()) return exact;
   auto app_data = variable("APPDATA");
+#if !defined(_WIN32)
+  // The user's configuration folder stands in for the roaming application data.
+  if (!app_data || app_data->empty()) {
+    auto config = variable("XDG_CONFIG_HOME");
+    if (config && !config->empty() && config->front() == '/') app_data = config;
+    else if (auto home = variable("HOME"); home && !home->empty() && home->front() == '/') app_data = *home + "/.config";
+  }
+#endif
   if (!app_data || app_data->empty()) return std::nullopt;
   std::string folder = *app_data;
   if (!is_separator(folder.back())) folder.push_back(kSeparator);

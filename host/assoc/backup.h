@@ -29,7 +29,8 @@ struct Backup {
 using VariableLookup = std::function<std::optional<std::string>(const std::string&)>;
 
 // The backup file's full path: ORVELI_ASSOC_BACKUP_FILE when set (and not empty), else
-// APPDATA, "orveli", "file-associations.json"; nullopt when neither variable is set.
+// APPDATA, "orveli", "file-associations.json" (elsewhere than Windows, without APPDATA: the
+// configuration folder, XDG_CONFIG_HOME or HOME/.config, in its place); nullopt when none is set.
 std::optional<std::string> backup_location(const VariableLookup& variable);
 
 // The backup as JSON, members in the file's order.

@@ -43,10 +43,10 @@ export interface ServedHost {
   port: number;
 }
 
-/** Starts `orveli --serve` on a free port with extra environment variables. */
-export async function startHost(env: Record<string, string> = {}): Promise<ServedHost> {
+/** Starts `orveli --serve` on a free port with extra environment variables, and `files` in folder `cwd`. */
+export async function startHost(env: Record<string, string> = {}, files: string[] = [], cwd?: string): Promise<ServedHost> {
   const port = await freePort();
-  const child = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ...env } });
+  const child = spawn(HOST_BIN, ['--serve', '--port', String(port), ...files], { stdio: 'pipe', env: { ...process.env, ...env }, ...(cwd ? { cwd } : {}) });
   const lines = createInterface({ input: child.stdout });
   const address = await new Promise<string>((done, fail) => {
     child.once('error', fail);

@@ -80,12 +80,15 @@ describe('documentation', () => {
 });
 
 describe('file associations on Linux', () => {
-  it('are refused with their sentence, and no panel opens', async () => {
+  it('open the panel with the explanation of the desktop\'s defaults', async () => {
     await page.keyboard.press('Control+Shift+P');
     await page.fill('.pick-in', 'File associations');
     await page.keyboard.press('Enter');
-    await expect.poll(() => page.textContent('.overlay .msg'), { timeout: 10_000 }).toBe('File associations can only be managed by the desktop app on Windows.');
-    expect(await page.$('.assoc')).toBeNull();
+    await page.waitForSelector('.assoc .assoc-row');
+    expect(await page.textContent('.assoc > p')).toContain("in your desktop's settings");
+    expect(await page.locator('.assoc-row').count()).toBe(71);
+    await page.click('.overlay .dlg-btns .btn.primary');
+    await page.waitForSelector('.assoc', { state: 'detached' });
   });
 });
 

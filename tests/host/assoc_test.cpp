@@ -390,15 +390,79 @@ TEST(AssocCommands, AnswerRecordsAndChangeResultsThroughTheBridge) {
 }
 
 #ifndef _WIN32
-TEST(AssocCommands, OnThisSystemReportNoHandlersAndRefuseChanges) {
+// The desktop's MIME defaults in a scratch home: the user's mimeapps.list and desktop entries.
+class MimeDefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("orveli-mime-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "data" / "applications");
+    fs::create_directories(home_ / "config");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ORVELI_ASSOC_BACKUP_FILE", "APPDATA"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", home_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ::unsetenv("ORVELI_ASSOC_BACKUP_FILE");
+    ::unsetenv("APPDATA");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    fs::remove_all(home_);
+  }
+  void entry(const std::string& id, const std::string& name) {
+    std::ofstream(home_ / "data" / "applications" / id) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true %F\n";
+  }
+  std::string defaults() {
+    std::ifstream in(home_ / "config" / "mimeapps.list");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path home_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(MimeDefaultsTest, TakesAndGivesBackTheDesktopsDefaultOfTheFileType) {
+  entry("com.corvane.orveli.desktop", "Orveli");
+  entry("other.desktop", "Other Editor");
+  std::ofstream(home_ / "config" / "mimeapps.list")
+      << "# kept\n[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\ntext/markdown=other.desktop;\n";
   Sandbox box;
-  Json status = box.ok("assoc_status", Json{{"exts", {"txt"}}});
-  EXPECT_EQ(status[0]["progId"], nullptr);
-  EXPECT_EQ(status[0]["backedUp"], false);
-  const std::string refusal = "File associations can only be managed by the desktop app on Windows.";
-  EXPECT_EQ(box.ok("assoc_set", Json{{"exts", {".TXT"}}}).dump(),
-            Json({{"changed", Json::array()}, {"failed", {"txt: " + refusal}}}).dump());
-  EXPECT_EQ(box.ok("assoc_restore", Json{{"exts", {"txt"}}})["failed"][0], "txt: " + refusal);
+  EXPECT_EQ(box.ok("assoc_set", Json{{"exts", {"md", "txt"}}}).dump(), R"({"changed":["md","txt"],"failed":[]})");
+  EXPECT_NE(defaults().find("text/markdown=com.corvane.orveli.desktop;"), std::string::npos) << defaults();
+  EXPECT_NE(defaults().find("text/plain=com.corvane.orveli.desktop;"), std::string::npos) << defaults();
+  Json status = box.ok("assoc_status", Json{{"exts", {"md", "txt"}}});
+  EXPECT_EQ(status[0]["progId"], "Orveli.md");
+  EXPECT_EQ(status[0]["handlerName"], "Orveli");
+  EXPECT_EQ(status[0]["isOrveli"], true);
+  EXPECT_EQ(status[0]["backupProgId"], "other.desktop");
+  EXPECT_EQ(status[0]["backupHandlerName"], "Other Editor");
+  EXPECT_EQ(status[1]["backupProgId"], nullptr);
+  EXPECT_EQ(status[1]["hadValue"], false);
+  // The backup lives in the configuration folder when there is no APPDATA.
+  EXPECT_TRUE(fs::exists(home_ / "config" / "orveli" / "file-associations.json"));
+
+  EXPECT_EQ(box.ok("assoc_restore_all", Json::object()).dump(), R"({"changed":["md","txt"],"failed":[]})");
+  EXPECT_NE(defaults().find("text/markdown=other.desktop"), std::string::npos) << defaults();
+  EXPECT_EQ(defaults().find("text/plain="), std::string::npos) << defaults();
+  // The rest of the user's file is left as it was.
+  EXPECT_NE(defaults().find("# kept"), std::string::npos);
+  EXPECT_NE(defaults().find("image/png=viewer.desktop;"), std::string::npos);
+}
+
+TEST_F(MimeDefaultsTest, WithoutItsDesktopEntryOrveliIsNotMadeTheDefault) {
+  Sandbox box;
+  Json result = box.ok("assoc_set", Json{{"exts", {"md"}}});
+  ASSERT_EQ(result["failed"].size(), 1u);
+  EXPECT_NE(result["failed"][0].get<std::string>().find("desktop entry is not installed"), std::string::npos);
+  EXPECT_EQ(defaults(), "");
 }
 #endif
 

@@ -168,6 +168,7 @@ export const uiSourceTexts: readonly string[] = [
   '{n} failed: {list}',
   'Nothing to do.',
   'Associations are per-user and need no administrator rights. Windows may ask you to confirm protected file types. The original handlers are backed up before any change and can be restored here.',
+  "Associations are per-user: Orveli becomes the default application of each file type in your desktop's settings. Extensions of the same file type share one default. The original defaults are backed up before any change and can be restored here.",
   'Select none',
   'Restore all originals',
   'Restored',

@@ -51,13 +51,26 @@ afterEach(() => document.body.replaceChildren());
 describe('associationsOpen refusals', () => {
   it.each([
     ['without the host', false, 'windows'],
-    ['on another platform', true, 'linux'],
+    ['on a system it cannot manage', true, 'macos'],
   ])('says what is missing %s and calls nothing', async (_name, native, platform) => {
     host.native = native;
     host.platform = platform;
     const running = associationsOpen();
     await vi.waitFor(() => expect(document.querySelector('.overlay .msg')?.textContent).toBe('File associations can only be managed by the desktop app on Windows.'));
     expect(host.invoke).not.toHaveBeenCalled();
+    document.querySelector<HTMLButtonElement>('.overlay .btn.primary')!.click();
+    await running;
+  });
+
+  it.each([
+    ['windows', 'Windows may ask you'],
+    ['linux', "in your desktop's settings"],
+  ])('opens on %s with that system\'s explanation', async (platform, words) => {
+    host.platform = platform;
+    answerWith(() => ({ changed: [], failed: [] }));
+    const { running } = await openPanel();
+    expect(document.querySelector('.assoc > p')!.textContent).toContain(words);
+    expect(host.invoke).toHaveBeenCalledWith('assoc_status', expect.anything());
     document.querySelector<HTMLButtonElement>('.overlay .btn.primary')!.click();
     await running;
   });

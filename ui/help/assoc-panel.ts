@@ -21,6 +21,13 @@ async function hostPlatform(): Promise<string | null> {
   }
 }
 
+/** The systems whose file associations the host manages: the registry, or the desktop's MIME defaults. */
+type ManagedPlatform = 'windows' | 'linux';
+
+function isManaged(platform: string | null): platform is ManagedPlatform {
+  return platform === 'windows' || platform === 'linux';
+}
+
 /** The state of every extension, from the host. */
 async function queryStatus(): Promise<Map<string, AssocStatus>> {
   return statusByExtension(await invoke('assoc_status', { exts: [...ALL_EXTENSIONS] }));
@@ -35,7 +42,10 @@ class AssociationsPanel {
   // A Set keeps the order in which extensions were ticked.
   private readonly selection = new Set<string>();
 
-  constructor(private status: Map<string, AssocStatus>) {
+  constructor(
+    private status: Map<string, AssocStatus>,
+    platform: ManagedPlatform,
+  ) {
     const button = (label: string, action: () => void): HTMLButtonElement => {
       const element = makeElement('button', { cls: 'btn', text: translate(label), attrs: { type: 'button' }, on: { click: action } });
       this.buttons.push(element);
@@ -51,9 +61,14 @@ class AssociationsPanel {
       button('Restore selected', () => void this.run('assoc_restore', { exts: [...this.selection] }, 'Restored')),
       button('Associate selected', () => void this.run('assoc_set', { exts: [...this.selection] }, 'Associated')),
     );
-    const intro = translate(
-      'Associations are per-user and need no administrator rights. Windows may ask you to confirm protected file types. The original handlers are backed up before any change and can be restored here.',
-    );
+    const intro =
+      platform === 'linux'
+        ? translate(
+            "Associations are per-user: Orveli becomes the default application of each file type in your desktop's settings. Extensions of the same file type share one default. The original defaults are backed up before any change and can be restored here.",
+          )
+        : translate(
+            'Associations are per-user and need no administrator rights. Windows may ask you to confirm protected file types. The original handlers are backed up before any change and can be restored here.',
+          );
     this.element = makeElement('div', { cls: 'assoc' }, makeElement('p', { cls: 'muted', text: intro }), this.list, actions, this.message);
     this.render();
   }
@@ -127,12 +142,14 @@ class AssociationsPanel {
 }
 
 /**
- * Runs the associations panel and completes when it is closed. Outside the desktop app on
- * Windows, or when the first status query fails, a message box says why instead.
+ * Runs the associations panel and completes when it is closed. Without the host (or on a
+ * system it cannot manage), or when the first status query fails, a message box says why
+ * instead.
  */
 export async function associationsOpen(): Promise<void> {
   const title = translate('File associations');
-  if ((await hostPlatform()) !== 'windows') {
+  const platform = await hostPlatform();
+  if (!isManaged(platform)) {
     await messageBox(title, translate('File associations can only be managed by the desktop app on Windows.'));
     return;
   }
@@ -143,7 +160,7 @@ export async function associationsOpen(): Promise<void> {
     await messageBox(title, errorText(error));
     return;
   }
-  const panel = new AssociationsPanel(status);
+  const panel = new AssociationsPanel(status, platform);
   await showDialog<true>(title, panel.element, {
     cls: 'wide assoc-dlg',
     closeX: true,

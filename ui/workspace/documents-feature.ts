@@ -12,7 +12,8 @@ import type { Feature } from './features';
 import { fileBrowserDialog, hostEnv } from './file-browser';
 import type { SourceMaker } from './file-source';
 import { pickFiles } from './file-chooser';
-import { openNativeFile, openPickedFiles } from './open-flow';
+import { openLaunchItems, watchLaunchFiles, type LaunchTarget } from './launch-files';
+import { openNativeFile, openNewFileAt, openPickedFiles } from './open-flow';
 import { RecentFiles, recentPicker } from './recent-files';
 import { download, saveActive, saveActiveAs, saveLikeSaveCommand, type SaveServices } from './save-flow';
 
@@ -56,6 +57,19 @@ export class DocumentFiles {
     await openPickedFiles(host, await pickFiles({ multiple: true }));
   }
 
+  /** Where the files named at start (or handed over later) go: tabs, or the browser at a folder. */
+  launchTarget(host: DocumentsHost): LaunchTarget {
+    return {
+      openFile: (drive, folder, name) => this.openNativeFile(host, drive, folder, name),
+      newFileAt: (drive, folder, name) => void openNewFileAt(host, this.makeSource(drive), folder, name),
+      browseFolder: async (drive, folder) => {
+        const picked = await fileBrowserDialog({ title: translate('Open file'), start: { drive, path: [...folder] } }, hostEnv(this.makeSource));
+        if (picked) await this.openNativeFile(host, picked.vfs.drive, picked.path, picked.name, picked.vfs);
+      },
+      fail: (text) => host.toast(text, 'error'),
+    };
+  }
+
   /** The recent-files picker; the chosen file opens like any other. */
   recentPicker(host: DocumentsHost): Promise<void> {
     return recentPicker(this.recent, nativeInfo(), (text) => host.toast(text), (entry) => this.openNativeFile(host, entry.drive, entry.path, entry.name));
@@ -64,11 +78,22 @@ export class DocumentFiles {
 
 /**
  * The documents feature for the controller: the rows file.open (Ctrl+O), file.recent,
- * file.save (Ctrl+S) and file.saveAs (Ctrl+Shift+S), and the save behind the "Save" answer
- * of the unsaved-changes question (true only when the file was written).
+ * file.save (Ctrl+S) and file.saveAs (Ctrl+Shift+S), the save behind the "Save" answer
+ * of the unsaved-changes question (true only when the file was written), and the files
+ * named on the command line, opened once the first document is there.
  */
 export function attachDocuments(makeSource: SourceMaker = nativeSource, files: DocumentFiles = new DocumentFiles(makeSource)): Feature {
+  let stopWatch: (() => void) | null = null;
   return {
+    started: (app: App) => {
+      if (!isNative()) return;
+      const target = files.launchTarget(app);
+      stopWatch = watchLaunchFiles((items) => openLaunchItems(items, target));
+    },
+    stop: () => {
+      stopWatch?.();
+      stopWatch = null;
+    },
     commands: (app: App) => [
       { id: 'file.open', title: 'Open...', menu: 'Files', keys: ['Ctrl+O'], run: () => files.openDialog(app) },
       { id: 'file.recent', title: 'Recent files', menu: 'Files', run: () => files.recentPicker(app) },

@@ -25,6 +25,8 @@ export interface FileBrowserOptions {
    * be replaced); false keeps the dialog open.
    */
   mayReplace?: (place: FileBrowserResult) => Promise<boolean>;
+  /** The folder shown first (a drive the dialog does not offer is ignored). */
+  start?: Home;
 }
 
 /** The chosen place: the drive's source, the folder from its root and the file name. */
@@ -75,8 +77,9 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
   const saveMode = options.save === true;
   const choices = driveChoices(env.info);
   const collator = baseCollator();
-  let drive = choices[0]?.id ?? 'C';
-  let folder: string[] = [];
+  const start = options.start && choices.some((choice) => choice.id === options.start?.drive) ? options.start : null;
+  let drive = start?.drive ?? choices[0]?.id ?? 'C';
+  let folder: string[] = start ? [...start.path] : [];
   let chosen = '';
   let loadCount = 0;
 

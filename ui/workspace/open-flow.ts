@@ -147,3 +147,27 @@ export async function openPickedFiles(host: DocumentsHost, files: readonly File[
     }
   }
 }
+
+/**
+ * A new, empty document named `name` that saves to folder `path` of `source` (a file named on
+ * the command line that does not exist yet). Its language follows the name.
+ */
+export function openNewFileAt(host: DocumentsHost, source: FileSource, path: readonly string[], name: string): Doc {
+  const doc: Doc = {
+    id: host.seq++,
+    name,
+    drive: source.drive,
+    path: [...path],
+    vfs: source,
+    encoding: 'utf-8',
+    bom: false,
+    eol: '\n',
+    language: detectLanguage(name, '').id,
+    manualLanguage: false,
+    dirty: false,
+    editor: host.makeEditor(),
+    mtime: 0,
+  };
+  addDocument(host, doc, '');
+  return doc;
+}

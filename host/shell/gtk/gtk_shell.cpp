@@ -19,6 +19,7 @@
 #include "lib/assets.h"
 #include "lib/bridge.h"
 #include "lib/command_table.h"
+#include "lib/launch_files.h"
 #include "lib/path_registration.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/gobject_owner.h"
@@ -64,12 +65,15 @@ std::string dispatch_script(uint32_t channel, const Json& message) {
 
 class GtkShell {
  public:
-  GtkShell();
+  explicit GtkShell(const std::vector<std::string>& files);
   ~GtkShell();
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
   int run();
+  // Files from a later start of the program: they join the page's queue and the window
+  // comes to the front.
+  void take_over(const std::vector<std::string>& files);
 
  private:
   void add_shell_commands(CommandTable& table);
@@ -91,6 +95,7 @@ class GtkShell {
   // whose worker threads post replies to it until they are joined.
   gtk::MainThreadQueue queue_;
   AppState state_;
+  LaunchInbox inbox_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<gtk::AppScheme> scheme_;
   gtk::WindowStateKeeper keeper_;
@@ -108,7 +113,8 @@ class GtkShell {
   guint signal_sources_[3] = {0, 0, 0};
 };
 
-GtkShell::GtkShell() {
+GtkShell::GtkShell(const std::vector<std::string>& files) {
+  inbox_.add(files);
   if (const char* script = std::getenv("ORVELI_PAGE_SCRIPT")) {
     g_autofree char* text = nullptr;
     g_autoptr(GError) error = nullptr;
@@ -119,6 +125,7 @@ GtkShell::GtkShell() {
   // 1. The bridge and its command table, with the window's own operations.
   CommandTable table = build_command_table();
   add_shell_commands(table);
+  add_launch_commands(table, inbox_);
   bridge_ = std::make_unique<Bridge>(state_, std::move(table),
                                      [this](uint32_t channel, const Json& message) { send_progress(channel, message); });
   scheme_ = std::make_unique<gtk::AppScheme>(*bridge_, queue_, AssetTable::embedded(), trace_);
@@ -333,6 +340,11 @@ void GtkShell::run_page_script() {
       this);
 }
 
+void GtkShell::take_over(const std::vector<std::string>& files) {
+  inbox_.add(files);
+  if (window_) gtk_window_present(GTK_WINDOW(window_));
+}
+
 int GtkShell::run() {
   gtk_main();
   queue_.close();
@@ -351,14 +363,78 @@ void choose_renderer() {
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+// One window per user session, through the session bus: the first start owns the
+// program's name there, and a later one sends it its files (or only asks it to show
+// itself) and ends. Without a session bus every start has its own window. Page-script
+// runs (tests, benchmarks) always do.
+class SessionInstance {
+ public:
+  SessionInstance() {
+    if (std::getenv("ORVELI_PAGE_SCRIPT")) return;
+    app_ = Owned<GApplication>(g_application_new(kAppIdentifier, G_APPLICATION_HANDLES_OPEN));
+    g_autoptr(GError) error = nullptr;
+    if (!g_application_register(app_.get(), nullptr, &error)) app_ = {};
+  }
+
+  bool is_remote() const { return app_ && g_application_get_is_remote(app_.get()); }
+
+  void hand_over(const std::vector<std::string>& files) {
+    if (files.empty()) {
+      g_application_activate(app_.get());
+    } else {
+      std::vector<GFile*> handles;
+      for (const std::string& file : files) handles.push_back(g_file_new_for_path(file.c_str()));
+      g_application_open(app_.get(), handles.data(), gint(handles.size()), "");
+      for (GFile* handle : handles) g_object_unref(handle);
+    }
+    // The calls leave asynchronously: they must be on the bus before the process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(app_.get())) g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+
+  void serve(GtkShell& shell) {
+    if (!app_) return;
+    g_signal_connect(app_.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
+                       static_cast<GtkShell*>(data)->take_over({});
+                     }),
+                     &shell);
+    g_signal_connect(app_.get(), "open", G_CALLBACK(+[](GApplication*, GFile** handles, gint count, gchar*, gpointer data) {
+                       std::vector<std::string> files;
+                       for (gint i = 0; i < count; ++i) {
+                         g_autofree char* path = g_file_get_path(handles[i]);
+                         if (path) files.emplace_back(path);
+                       }
+                       static_cast<GtkShell*>(data)->take_over(files);
+                     }),
+                     &shell);
+  }
+
+  void stop_serving(GtkShell& shell) {
+    if (app_) g_signal_handlers_disconnect_by_data(app_.get(), &shell);
+  }
+
+ private:
+  Owned<GApplication> app_;
+};
+
 }  // namespace
 
-int run_gtk_shell(int argc, char** argv) {
+int run_gtk_shell(int argc, char** argv, const std::vector<std::string>& files) {
   choose_renderer();
+  // The window's class and icon name match the desktop entry (scripts/install-desktop-entry.sh).
+  g_set_prgname(kAppIdentifier);
   // Without a display there is no window to show: the caller reports the failed start.
   if (!gtk_init_check(&argc, &argv)) throw std::runtime_error("cannot open the display");
-  GtkShell shell;
-  return shell.run();
+  gtk_window_set_default_icon_name(kAppIdentifier);
+  SessionInstance instance;
+  if (instance.is_remote()) {
+    instance.hand_over(files);
+    return 0;
+  }
+  GtkShell shell(files);
+  instance.serve(shell);
+  int status = shell.run();
+  instance.stop_serving(shell);
+  return status;
 }
 
 }  // namespace orveli

@@ -133,7 +133,7 @@ std::vector<std::string> app_browser_arguments(const std::string& address, const
 }
 
 bool open_in_app_browser(const std::string& browser, const std::string& address, std::string& error,
-                         BrowserEnded ended) {
+                         BrowserEnded ended, const std::vector<std::string>& extra) {
   auto profile = app_browser_profile();
   if (!profile) {
     error = "There is no user data folder for the browser's profile";
@@ -150,6 +150,7 @@ bool open_in_app_browser(const std::string& browser, const std::string& address,
     return false;
   }
   std::vector<std::string> args = app_browser_arguments(address, *profile);
+  args.insert(args.end(), extra.begin(), extra.end());
 #if defined(_WIN32)
   std::wstring line = quote_argument(widen(browser));
   for (const std::string& arg : args) line += L" " + quote_argument(widen(arg));

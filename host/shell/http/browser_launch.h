@@ -23,9 +23,10 @@ std::vector<std::string> app_browser_arguments(const std::string& address, const
 using BrowserEnded = std::function<void(std::chrono::steady_clock::duration ran)>;
 
 // Starts the browser without a shell and without waiting for it; `ended` (if given) hears
-// when the process ends. False with a sentence in `error` when it cannot be started.
+// when the process ends; `extra` arguments follow the usual ones (the window's placement).
+// False with a sentence in `error` when it cannot be started.
 bool open_in_app_browser(const std::string& browser, const std::string& address, std::string& error,
-                         BrowserEnded ended = {});
+                         BrowserEnded ended = {}, const std::vector<std::string>& extra = {});
 
 // A browser that ends this quickly handed the window to an instance that was already
 // running with the same profile; its end says nothing about the page.

@@ -270,6 +270,8 @@ class ShellCore {
   HttpLimits limits;
   EventHub hub{limits.streams};
   AppState state;
+  LaunchInbox inbox;
+  std::string hand_over_secret;
   std::unique_ptr<Bridge> bridge;
   bool stop_on_signals = false;
 
@@ -393,6 +395,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (path.starts_with("/ipc/")) return serve_command(std::move(request), path.substr(5));
     if (path == "/ipc-events") return serve_events(request);
     if (path == "/launch") return serve_launch(request);
+    if (path == "/hand-over") return serve_hand_over(request);
     serve_asset(request, path);
   }
 
@@ -420,6 +423,29 @@ class Connection : public std::enable_shared_from_this<Connection> {
     } catch (const std::exception& failure) {
       send_reply(failure_reply(failure.what()));
     }
+  }
+
+  // A later start of the program hands its files over. It is no page: a request with an
+  // Origin comes from a browser and is refused, whatever it carries.
+  void serve_hand_over(const Request& request) {
+    if (check_asset_access(core_.self, request[http::field::host]) != Access::Allowed || header(request, "origin") ||
+        core_.hand_over_secret.empty() ||
+        !constant_time_equal(header(request, "x-orveli-hand-over").value_or(""), core_.hand_over_secret))
+      return refuse(http::status::forbidden, "The hand-over is refused");
+    if (request.method() != http::verb::post) return refuse(http::status::method_not_allowed, "Files are handed over with POST", "POST");
+    std::vector<std::string> files;
+    try {
+      Json body = Json::parse(request.body());
+      for (const Json& file : body.at("files")) files.push_back(file.get<std::string>());
+    } catch (const std::exception&) {
+      return refuse(http::status::bad_request, "The hand-over needs {\"files\": [absolute paths]}");
+    }
+    core_.inbox.add(files);
+    Response response{http::status::ok, version_};
+    response.set(http::field::content_type, "application/json");
+    response.set(http::field::cache_control, "no-store");
+    response.body() = Json::object({{"taken", files.size()}}).dump();
+    send(std::move(response));
   }
 
   void serve_events(const Request& request) {
@@ -596,6 +622,7 @@ void add_tab_commands(CommandTable& table) {
 
 ShellCore::ShellCore(CommandTable table, const HttpShellSettings& settings)
     : token(make_session_token()), policy(kNoFramingPolicy), limits(settings.limits),
+      hand_over_secret(settings.hand_over_secret),
       stop_on_signals(settings.stop_on_signals) {
   tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), settings.port);
   beast::error_code ec;
@@ -628,6 +655,7 @@ ShellCore::ShellCore(CommandTable table, const HttpShellSettings& settings)
   }
 
   add_tab_commands(table);
+  add_launch_commands(table, inbox);
   // Requests that name no page: their progress goes to streams that name none.
   auto sink = [this](uint32_t channel, const Json& message) { publish("", channel, message); };
   bridge = std::make_unique<Bridge>(state, std::move(table), std::move(sink), settings.workers);
@@ -783,6 +811,10 @@ AppState& HttpShell::state() {
   return impl_->state;
 }
 
+LaunchInbox& HttpShell::launch_inbox() {
+  return impl_->inbox;
+}
+
 void HttpShell::run() {
   impl_->run();
 }
@@ -796,6 +828,7 @@ int run_http_shell(const HttpShellOptions& options) {
   settings.port = options.port > 0 ? uint16_t(options.port) : kDefaultHttpPort;
   settings.stop_on_signals = true;
   HttpShell shell(build_command_table(), settings);
+  shell.launch_inbox().add(options.files);
   // The first line is the address: scripts and tests read it before anything else.
   std::cout << shell.address() << std::endl;
   std::cerr << "Orveli is serving on http://127.0.0.1:" << shell.port() << "/ (Ctrl+C stops it)" << std::endl;

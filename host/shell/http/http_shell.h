@@ -10,13 +10,17 @@
 //   GET  /ipc-events?token=&page=
 //                             server-sent events of one page, one `data:` line of {channel, message} each
 //   GET  /launch?code=        trades a one-time launch code for the token (303 to /#token=)
+//   POST /hand-over           files from a later start of the program; needs the hand-over
+//                             secret in x-orveli-hand-over, our Host and no Origin
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/command_table.h"
+#include "lib/launch_files.h"
 
 namespace orveli {
 
@@ -30,6 +34,7 @@ inline constexpr size_t kMaxRequestBody = 9 * 1024 * 1024;
 struct HttpShellOptions {
   int port = 0;               // 0: the shell's fixed default port
   bool open_browser = false;  // open the page in the system's Chromium-based browser
+  std::vector<std::string> files;  // absolute paths for the page to open
 };
 
 // How long the shell waits for a client, and how many it serves at once, so that a few
@@ -52,6 +57,7 @@ struct HttpShellSettings {
   unsigned workers = 0;          // worker threads of the bridge; 0: the bridge's default
   bool stop_on_signals = false;  // SIGINT and SIGTERM end run() cleanly
   HttpLimits limits;
+  std::string hand_over_secret;  // "" refuses every hand-over
 };
 
 // One running server. The constructor binds 127.0.0.1 and makes the session token (it
@@ -78,6 +84,8 @@ class HttpShell {
   // call it. nullopt with a sentence in `error` when the page cannot be written.
   std::optional<std::string> launch_page(std::string& error);
   AppState& state();
+  // Files waiting for the page (shell_take_files).
+  LaunchInbox& launch_inbox();
 
   void run();
   void stop();
