@@ -191,4 +191,5 @@ export const uiSourceTexts: readonly string[] = [
   'Web and markup',
   'Source code',
   'Config and data',
+  'More',
 ];
