@@ -179,15 +179,18 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   function place(): void {
     const bar = menuBarEl.getBoundingClientRect();
     const scale = screenScale(overlay);
+    // Names folded onto two rows in the top bar take two rows here too.
+    const tops = new Set([...menuBarEl.children].map((child) => Math.round(child.getBoundingClientRect().top)));
+    const wraps = tops.size > 1;
     Object.assign(nameBar.style, {
       position: 'absolute',
       left: `${bar.left / scale}px`,
       top: `${bar.top / scale}px`,
-      width: `${bar.width / scale}px`,
+      width: wraps ? `${bar.width / scale}px` : '',
       height: `${bar.height / scale}px`,
       padding: '0',
     });
-    nameBar.classList.toggle('wraps', getComputedStyle(menuBarEl).flexWrap === 'wrap');
+    nameBar.classList.toggle('wraps', wraps);
     const name = nameBar.children[current]?.getBoundingClientRect() ?? null;
     const spot = dropPlace(name, bar.bottom, drop.offsetWidth, { width: overlay.clientWidth, height: overlay.clientHeight, scale }, DROP_GAP, DROP_MIN_LEFT);
     drop.style.left = `${spot.left}px`;

@@ -1,0 +1,76 @@
+// Readable text on each of a skin's surfaces. A skin gives one text colour and one dim text
+// colour for the whole window, but draws them on several grounds (the page, the panels, the
+// bars, the dialogs); on some of these a skin's own colours can all but vanish (light blue
+// numbers on a teal gutter). For every surface this derives the text colours the style sheet
+// uses there: the skin's own colour where it reads well enough, otherwise that colour moved
+// step by step toward the skin's text colour, or toward black or white, until it does. The
+// skin's grounds, accents and its look stay as they are.
+
+import { blend, contrastRatio, parseColour, type Rgba } from './colour';
+
+/** Contrast for ordinary text, and for dim (secondary) and large text. */
+export const TEXT_CONTRAST = 4.5;
+export const DIM_CONTRAST = 3;
+
+const hex = (colour: Rgba): string =>
+  `#${[colour.r, colour.g, colour.b].map((channel) => Math.round(channel).toString(16).padStart(2, '0')).join('')}`;
+
+const BLACK: Rgba = { r: 0, g: 0, b: 0, a: 1 };
+const WHITE: Rgba = { r: 255, g: 255, b: 255, a: 1 };
+
+/**
+ * `text` made readable on the opaque `ground` at `ratio`: itself when it is; otherwise mixed
+ * with `toward` (when that reaches the ratio) or with black or white (the one farther from the
+ * ground) in tenths, the least mixing that reaches it.
+ */
+export function readableOn(text: Rgba, ground: Rgba, ratio: number, toward?: Rgba | null): Rgba {
+  const solid = blend(text, ground);
+  if (contrastRatio(solid, ground) >= ratio) return solid;
+  const extreme = contrastRatio(WHITE, ground) >= contrastRatio(BLACK, ground) ? WHITE : BLACK;
+  const target = toward && contrastRatio(toward, ground) >= ratio ? toward : extreme;
+  for (let share = 1; share <= 10; share++) {
+    const tint = blend({ ...target, a: share / 10 }, solid);
+    if (contrastRatio(tint, ground) >= ratio) return tint;
+  }
+  return target;
+}
+
+// A surface colour as it is seen: a translucent one laid over the page's ground.
+function seen(value: string | undefined, under: Rgba): Rgba | null {
+  const colour = value === undefined ? null : parseColour(value);
+  return colour ? blend(colour, under) : null;
+}
+
+/**
+ * The derived text colours of a skin's merged variables (names without "--"), by variable
+ * name: for each surface s of bg, panel, panel-alt, header, status and dialog, `s-text` (the
+ * skin's `fg` there), `s-text-dim` (its `fg-dim`) and `s-accent` (its soft accent as text);
+ * `cursor-text` for the highlighted row of a menu or list; `status-marked` for the warning
+ * on the status bar. Surfaces that are not plain colours are left out (the style sheet then
+ * uses the skin's own colours).
+ */
+export function surfaceTextColours(vars: Readonly<Record<string, string | undefined>>): Record<string, string> {
+  const derived: Record<string, string> = {};
+  const page = parseColour(vars.bg ?? '');
+  const fg = parseColour(vars.fg ?? '');
+  const dim = parseColour(vars['fg-dim'] ?? '') ?? fg;
+  const accent = parseColour(vars['accent-soft'] ?? vars.accent ?? '');
+  if (!page || !fg || !dim) return derived;
+  const ground = blend(page, WHITE);
+  for (const surface of ['bg', 'panel', 'panel-alt', 'header', 'status', 'dialog']) {
+    const colour = seen(vars[surface], ground);
+    if (!colour) continue;
+    const text = readableOn(fg, colour, TEXT_CONTRAST);
+    derived[`${surface}-text`] = hex(text);
+    derived[`${surface}-text-dim`] = hex(readableOn(dim, colour, DIM_CONTRAST, text));
+    if (accent) derived[`${surface}-accent`] = hex(readableOn(accent, colour, TEXT_CONTRAST, text));
+  }
+  const dialog = seen(vars.dialog, ground);
+  const cursor = dialog ? seen(vars.cursor, dialog) : null;
+  const cursorFg = parseColour(vars['cursor-fg'] ?? '') ?? fg;
+  if (cursor) derived['cursor-text'] = hex(readableOn(cursorFg, cursor, TEXT_CONTRAST));
+  const status = seen(vars.status, ground);
+  const marked = parseColour(vars.marked ?? '');
+  if (status && marked) derived['status-marked'] = hex(readableOn(marked, status, TEXT_CONTRAST));
+  return derived;
+}
