@@ -24,13 +24,15 @@ const WHITE: Rgba = { r: 255, g: 255, b: 255, a: 1 };
  * ground) in tenths, the least mixing that reaches it.
  */
 export function readableOn(text: Rgba, ground: Rgba, ratio: number, toward?: Rgba | null): Rgba {
+  // Measured as written (whole channels), with a hair to spare for the page's own rounding.
+  const reads = (colour: Rgba): boolean => contrastRatio(parseColour(hex(colour))!, ground) >= ratio + 0.02;
   const solid = blend(text, ground);
-  if (contrastRatio(solid, ground) >= ratio) return solid;
+  if (reads(solid)) return solid;
   const extreme = contrastRatio(WHITE, ground) >= contrastRatio(BLACK, ground) ? WHITE : BLACK;
-  const target = toward && contrastRatio(toward, ground) >= ratio ? toward : extreme;
+  const target = toward && reads(toward) ? toward : extreme;
   for (let share = 1; share <= 10; share++) {
     const tint = blend({ ...target, a: share / 10 }, solid);
-    if (contrastRatio(tint, ground) >= ratio) return tint;
+    if (reads(tint)) return tint;
   }
   return target;
 }

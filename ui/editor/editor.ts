@@ -96,6 +96,8 @@ export function wantsWindow(length: number, lineCount: number, wordWrap: boolean
 const FALLBACK_VIEW_HEIGHT = 1200;
 // Lines drawn beyond each edge of the view, so that ordinary scrolling finds them drawn.
 const MIN_MARGIN_LINES = 20;
+// Left and right padding of the inner gutter together (editor.css), px.
+const GUTTER_PAD_X = 16;
 
 /** The text-editing widget of one document. */
 export class Editor {
@@ -776,8 +778,9 @@ export class Editor {
     const key = `${this.drawn.from}:${to}:${n}`;
     if (key === this.gutterDrawn) return;
     this.gutterDrawn = key;
-    // The gutter keeps the width of the text's longest number, whichever rows are drawn.
-    setStyle(this.gutterInner, 'minWidth', `${String(n).length}ch`);
+    // The gutter keeps the width of the text's longest number, whichever rows are drawn
+    // (its padding counts in its width).
+    setStyle(this.gutterInner, 'minWidth', `calc(${String(n).length}ch + ${GUTTER_PAD_X}px)`);
     this.gutterView.show(this.drawn.from + 1, to);
   }
 
