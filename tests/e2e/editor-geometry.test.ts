@@ -146,15 +146,16 @@ describe('marks under their characters', () => {
   });
 
   it('keeps the gutter one width from the first line to the last', async () => {
-    await setText(Array.from({ length: 12_000 }, (_, i) => `line ${i}`).join('\n'));
-    // A small font, where the widest numbers outgrow the gutter's least width.
-    for (let i = 0; i < 6; i++) await page.keyboard.press('Control+Alt+-');
+    await setText(Array.from({ length: 1200 }, (_, i) => `line ${i}`).join('\n'));
+    // The smallest font, where four-digit numbers outgrow the gutter's least width.
+    for (let i = 0; i < 7; i++) await page.keyboard.press('Control+Alt+-');
+    expect(await page.textContent('.font-pct')).toBe('8px');
     await page.keyboard.press('Control+Home');
     const width = () => page.$eval('.ed-gutter', (el) => el.getBoundingClientRect().width);
     await expect.poll(() => page.textContent('.ed-gutter .ed-ln:not([hidden])')).toBe('1');
     const atTop = await width();
     await page.keyboard.press('Control+End');
-    await expect.poll(() => page.locator('.ed-gutter .ed-ln:not([hidden])', { hasText: '12000' }).count()).toBe(1);
+    await expect.poll(() => page.locator('.ed-gutter .ed-ln:not([hidden])', { hasText: '1200' }).count()).toBe(1);
     expect(await width()).toBe(atTop);
   });
 });

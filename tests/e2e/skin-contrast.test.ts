@@ -1,8 +1,9 @@
 // Every skin's text reads: for each built-in skin, every visible text of the window (top bar,
 // tab names, line numbers, editor text, status bar), of an open menu and of a dialog is
 // measured as the page draws it (its computed colour and opacity over the backgrounds behind
-// it, every colour of a gradient among them) and must reach 4.5:1, or 3:1 for large and for
-// dim (secondary) text. Pictures (the wallpapers) count by the colour under them.
+// it, every colour of a base gradient among them) and must reach 4.5:1, or 3:1 for large and
+// for dim (secondary) text. Pictures (the wallpapers) and pattern layers count by the colour
+// under them.
 import type { Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { skinCatalogue } from '../../ui/appearance/skin-catalogue';
@@ -16,7 +17,7 @@ beforeEach(() => {
 });
 
 // Secondary text, held to 3:1.
-const DIM = '.muted, .skin-label, .ed-gutter-inner, .tab:not(.on), .tab-x, .statusbar, .mi-keys, .pick-hint, .lbl, .dlg-x, .brand';
+const DIM = '.muted, .skin-label, .ed-gutter-inner, .tab:not(.on), .tab-x, .statusbar, .mi-keys, .pick-hint, .lbl, .dlg-x';
 
 /** The texts under `scope` below their contrast, as "text (selector-ish): ratio". */
 function lowContrast(scope: string): Promise<string[]> {
@@ -50,7 +51,10 @@ function lowContrast(scope: string): Promise<string[]> {
         if (!el) return [[255, 255, 255, 1]];
         const style = getComputedStyle(el);
         const colour = parse(style.backgroundColor);
-        const stops = style.backgroundImage.includes('gradient') ? (style.backgroundImage.match(/rgba?\([^)]*\)/g) ?? []).map(parse).filter((c): c is C => c !== null) : [];
+        // The base (last) gradient layer; pattern layers above it and pictures are not counted.
+        const image = style.backgroundImage;
+        const layers = image.includes('url(') ? [] : (image.match(/(?:repeating-)?(?:linear|radial|conic)-gradient\((?:[^()]|\([^()]*\))*\)/g) ?? []);
+        const stops = (layers[layers.length - 1]?.match(/rgba?\([^)]*\)/g) ?? []).map(parse).filter((c): c is C => c !== null);
         if (colour && colour[3] >= 1 && stops.length === 0) return [colour];
         const under = colour && colour[3] >= 1 ? [colour] : grounds(el.parentElement).map((below) => (colour && colour[3] > 0 ? over(colour, below) : below));
         return stops.length === 0 ? under : stops.flatMap((stop) => under.map((below) => over(stop, below)));
@@ -58,7 +62,8 @@ function lowContrast(scope: string): Promise<string[]> {
       const faults: string[] = [];
       for (const el of document.querySelectorAll(`${scope}, ${scope} *`)) {
         const own = [...el.childNodes].some((n) => n.nodeType === 3 && (n.textContent ?? '').trim() !== '');
-        if (!own || el.closest('.ed-hl, .ed-ta, svg')) continue;
+        // The brand is a logotype, which needs no contrast; the editor's text is coloured by the syntax palettes.
+        if (!own || el.closest('.ed-hl, .ed-ta, svg, .brand')) continue;
         const rect = el.getBoundingClientRect();
         const style = getComputedStyle(el);
         if (rect.width === 0 || style.visibility === 'hidden') continue;
@@ -66,6 +71,16 @@ function lowContrast(scope: string): Promise<string[]> {
         for (let node: Element | null = el; node; node = node.parentElement) opacity *= Number(getComputedStyle(node).opacity);
         if (opacity === 0) continue;
         const fg = parse(style.color);
+        // Text painted with a gradient (background-clip: text) counts by that gradient's colours.
+        let clip: Element | null = fg && fg[3] === 0 ? el : null;
+        while (clip && !getComputedStyle(clip).backgroundImage.includes('gradient')) clip = clip.parentElement;
+        if (clip) {
+          const stops = (getComputedStyle(clip).backgroundImage.match(/rgba?\([^)]*\)/g) ?? []).map(parse).filter((c): c is C => c !== null);
+          const under = grounds(clip.parentElement);
+          const r = Math.min(...stops.flatMap((stop) => under.map((bg) => ratio(over(stop, bg), bg))));
+          if (r < 4.5 && !(parseFloat(style.fontSize) >= 24)) faults.push(`"${(el.textContent ?? '').trim().slice(0, 16)}" (${el.className}) ${r.toFixed(2)}:1`);
+          continue;
+        }
         if (!fg) {
           faults.push(`${el.className}: colour ${style.color} not measured`);
           continue;

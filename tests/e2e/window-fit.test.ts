@@ -133,4 +133,32 @@ describe('the frame in every window', () => {
     console.log(`fold steps by language, width and zoom:\n${table.join('\n')}`);
     expect(failures).toEqual([]);
   }, 900_000);
+
+  it('keeps the buttons of the other dialogs in view in the smallest window at 150 %', async () => {
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Control+=');
+    const failures: string[] = [];
+    for (const size of [SIZES[0]!, { width: 1280, height: 400 }]) {
+      await page.setViewportSize(size);
+      await settle();
+      const open = async (how: () => Promise<unknown>, name: string): Promise<void> => {
+        await how();
+        await page.waitForSelector('.dialog .dlg-btns .btn');
+        const faults = await findFaults('.dialog .dlg-btns .btn, .dialog .dlg-x, .dialog .keymap-ta', '.dialog', true);
+        failures.push(...faults.map((f) => `${size.width}×${size.height} ${name}: ${f}`));
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('.overlay', { state: 'detached' });
+      };
+      const command = async (title: string): Promise<void> => {
+        await page.keyboard.press('Control+Shift+P');
+        await page.fill('.pick-in', title);
+        await page.keyboard.press('Enter');
+      };
+      await open(() => command('Edit keyboard shortcuts'), 'shortcut editor');
+      await open(() => page.keyboard.press('F1'), 'shortcut list');
+      await open(() => page.keyboard.press('Shift+F1'), 'documentation');
+      await open(() => command('About Orveli'), 'About');
+      await open(() => page.keyboard.press('Control+g'), 'Go to line');
+    }
+    expect(failures).toEqual([]);
+  });
 });

@@ -321,7 +321,7 @@ describe('rendering', () => {
 
   it('keeps the gutter as wide as the largest line number', () => {
     const ed = makeEditor(lines(12345));
-    expect(ed.gutterInner.style.minWidth).toBe('calc(5ch + 16px)');
+    expect(ed.gutterInner.style.minWidth).toBe('calc(5ch + 17px)');
   });
 
   it('places the current-line bar behind the caret line and hides it while wrapping', () => {

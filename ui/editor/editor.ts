@@ -778,9 +778,9 @@ export class Editor {
     const key = `${this.drawn.from}:${to}:${n}`;
     if (key === this.gutterDrawn) return;
     this.gutterDrawn = key;
-    // The gutter keeps the width of the text's longest number, whichever rows are drawn
-    // (its padding counts in its width).
-    setStyle(this.gutterInner, 'minWidth', `calc(${String(n).length}ch + ${GUTTER_PAD_X}px)`);
+    // The gutter keeps the width of the text's longest number, whichever rows are drawn (its
+    // padding counts in its width, and a pixel more covers digits a hair wider than "0").
+    setStyle(this.gutterInner, 'minWidth', `calc(${String(n).length}ch + ${GUTTER_PAD_X + 1}px)`);
     this.gutterView.show(this.drawn.from + 1, to);
   }
 

@@ -29,6 +29,8 @@ export function drawnPoint(lineEl: HTMLElement, source: string, at: number): Dra
   let last: Text | null = null;
   for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null) {
     const data = node.data;
+    // The line's closing line break is no character of its text.
+    if (node.parentNode === lineEl && data === '\n') return pos === at ? { node, offset: 0 } : null;
     let i = 0;
     while (i < data.length) {
       if (pos === at) return { node, offset: i };
