@@ -1,5 +1,5 @@
 // Every skin's text reads: for each built-in skin, every visible text of the window (top bar,
-// tab names, line numbers, editor text, status bar), of an open menu and of a dialog is
+// tab names, line numbers, find bar, status bar), of an open menu and of a dialog is
 // measured as the page draws it (its computed colour and opacity over the backgrounds behind
 // it, every colour of a base gradient among them) and must reach 4.5:1, or 3:1 for large and
 // for dim (secondary) text. Pictures (the wallpapers) and pattern layers count by the colour
@@ -110,7 +110,12 @@ describe('skin contrast', () => {
       await page.keyboard.type('let a = 1; // text');
       await page.keyboard.press('Enter');
       expect(await page.getAttribute('html', 'data-skin')).toBe(skin.id);
+      // The find bar with its counter.
+      await page.keyboard.press('Control+f');
+      await page.keyboard.type('a');
+      await page.waitForSelector('.searchbar.open .search-count:not(:empty)');
       const found = (await lowContrast('#app')).map((f) => `window ${f}`);
+      await page.keyboard.press('Escape');
 
       await page.keyboard.press('F9');
       await page.waitForSelector('.menu-drop .menu-item');
