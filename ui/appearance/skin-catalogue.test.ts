@@ -126,7 +126,7 @@ describe('readable skins', () => {
 describe('font stacks and shipped fonts', () => {
   it('builds the three stack forms', () => {
     expect(uiFontStack('A B', 'C')).toBe(`'A B', 'C', ${baseSkinVars['font-ui']}`);
-    expect(monoFontStack('M')).toBe("'M', 'JetBrains Mono', ui-monospace, monospace");
+    expect(monoFontStack('M')).toMatch(/^'M', 'JetBrains Mono', ui-monospace, .*'Noto Sans CJK SC'.*'Noto Sans Devanagari', .*'Noto Sans Bengali'.*, monospace$/);
     expect(brandFontCss('Rye')).toBe(".brand { font-family: 'Rye', var(--font-ui);  }");
     expect(brandFontCss('Rye', 'color: red;')).toBe(".brand { font-family: 'Rye', var(--font-ui); color: red; }");
   });
@@ -171,7 +171,10 @@ describe('font stacks and shipped fonts', () => {
   });
 
   it('names in the skins only shipped families or system fonts', () => {
-    const systemFonts = new Set(['Segoe UI', 'Consolas', 'Courier Prime', 'Cascadia Code', 'Noto Sans', 'Microsoft YaHei', 'PingFang SC', 'Yu Gothic UI', 'Meiryo', 'Hiragino Sans', 'Malgun Gothic', 'Apple SD Gothic Neo', 'Noto Sans CJK SC', 'Nirmala UI', 'Noto Sans Devanagari', 'Noto Sans Bengali', 'Segoe UI Arabic', 'Noto Sans Arabic']);
+    const systemFonts = new Set(['Segoe UI', 'Consolas', 'Courier Prime', 'Cascadia Code', 'Noto Sans', 'Microsoft YaHei', 'PingFang SC', 'Yu Gothic UI', 'Meiryo', 'Hiragino Sans', 'Malgun Gothic', 'Apple SD Gothic Neo', 'Noto Sans CJK SC', 'Nirmala UI', 'Noto Sans Devanagari', 'Noto Sans Bengali', 'Segoe UI Arabic', 'Noto Sans Arabic',
+      'Source Han Sans SC', 'WenQuanYi Micro Hei', 'Noto Sans CJK JP', 'Noto Sans CJK KR', 'Kohinoor Devanagari', 'Kohinoor Bangla', 'Leelawadee UI', 'Thonburi',
+      'Noto Sans Thai', 'Noto Sans Hebrew', 'Arial Hebrew', 'Geeza Pro', 'Segoe UI Emoji', 'Apple Color Emoji', 'Noto Color Emoji', 'DejaVu Sans Mono', 'Noto Sans Mono',
+      'Noto Sans Mono CJK SC', 'MS Gothic', 'Osaka-Mono', 'NSimSun']);
     const shipped = new Set(webFontFamilies);
     const named = new Set<string>();
     for (const skin of skinCatalogue) {

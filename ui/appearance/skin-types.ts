@@ -1,5 +1,7 @@
 // The skin record and the variable names every skin is made of.
 
+import { familyList, MONO_SCRIPT_FAMILIES, UI_SCRIPT_FAMILIES } from './script-fonts';
+
 /** One skin: a named set of CSS custom properties plus optional extra style text. */
 export interface Skin {
   /** Unique key; stored as the current skin. */
@@ -16,9 +18,8 @@ export interface Skin {
 
 /** The variables every skin starts from; a skin's own `vars` override them. */
 export const baseSkinVars: Readonly<Record<string, string>> = Object.freeze({
-  'font-ui':
-    "'Inter', system-ui, -apple-system, 'Segoe UI', 'Noto Sans', 'Microsoft YaHei', 'PingFang SC', 'Yu Gothic UI', 'Meiryo', 'Hiragino Sans', 'Malgun Gothic', 'Apple SD Gothic Neo', 'Noto Sans CJK SC', 'Nirmala UI', 'Noto Sans Devanagari', 'Noto Sans Bengali', 'Segoe UI Arabic', 'Noto Sans Arabic', sans-serif",
-  'font-mono': "'JetBrains Mono', ui-monospace, 'Cascadia Code', Menlo, monospace",
+  'font-ui': `'Inter', system-ui, -apple-system, ${familyList(UI_SCRIPT_FAMILIES)}, sans-serif`,
+  'font-mono': `'JetBrains Mono', ui-monospace, 'Cascadia Code', Menlo, ${familyList(MONO_SCRIPT_FAMILIES)}, monospace`,
   'font-size': '14px',
   'row-h': '27px',
   radius: '10px',

@@ -166,7 +166,7 @@ export const nightSkins: SkinSource[] = [
     },
     css:
       '.tb-btn,.dialog,.menu-drop,.statusbar,.ed,.toast,.tb-zoom{border:3px solid #FCFCFC!important}' +
-      '.dlg-title{background:#0058F8;color:#f8b800;text-transform:uppercase;border-bottom:3px solid #FCFCFC}' +
+      '.dlg-title{background:#0038c0;color:#f8b800;text-transform:uppercase;border-bottom:3px solid #FCFCFC}' +
       'img,svg{image-rendering:pixelated}' +
       '.progress-fill,.bar-fill,progress::-webkit-progress-value{background:repeating-linear-gradient(90deg,#00b800 0 8px,#58f898 8px 16px)!important}',
   },

@@ -69,7 +69,7 @@ export const pictureSkins: SkinSource[] = [
     },
     css:
       '.tb-btn,.dialog,.menu-drop,.ed,.statusbar,.tb-zoom{border:2px solid;border-color:#ffffff #000000 #000000 #ffffff!important;box-shadow:inset -1px -1px 0 #8a96a8,inset 1px 1px 0 #ffffff!important}' +
-      '.dlg-title{background:repeating-linear-gradient(180deg,#0055aa 0 2px,#3a7cc4 2px 4px);color:#ffffff}' +
+      '.dlg-title{background:repeating-linear-gradient(180deg,#0055aa 0 2px,#3574ba 2px 4px);color:#ffffff}' +
       '.topbar{background:#ffffff;border-bottom:2px solid #000000;margin:calc(var(--gap) * -1) calc(var(--gap) * -1) 0;padding:4px 10px}',
   },
   {

@@ -4,6 +4,7 @@
 import { readSetting, writeSetting } from '../core/settings';
 import { skinCatalogue } from './skin-catalogue';
 import { derivedTextColours } from './readable-text';
+import { surfaceTextColours } from './surface-text';
 import { checkStoredSkin, parseSkinFile } from './skin-import';
 import { baseSkinVars, type Skin } from './skin-types';
 
@@ -66,7 +67,7 @@ export function applySkin(skin: Skin, doc: Document = document): void {
   for (const [name, value] of props) root.style.setProperty(name, value);
   // Readable text on the filled colours; a skin that names its own keeps it.
   const plainNames = Object.fromEntries([...props].map(([name, value]) => [name.slice(2), value]));
-  for (const [name, value] of Object.entries(derivedTextColours(plainNames))) {
+  for (const [name, value] of Object.entries({ ...derivedTextColours(plainNames), ...surfaceTextColours(plainNames) })) {
     if (!props.has(`--${name}`)) root.style.setProperty(`--${name}`, value);
   }
   root.style.colorScheme = skin.dark ? 'dark' : 'light';

@@ -203,4 +203,5 @@ export const uiSourceTexts: readonly string[] = [
   'Replace file',
   '"{name}" already exists. Replace it?',
   '"{name}" is open in another tab. Replace it?',
+  'More',
 ];

@@ -10,6 +10,7 @@
 
 import { makeElement } from './dom';
 import { menuAccessKeys, menuOfAccessKey, nameWithAccess } from './menu-access';
+import { dropPlace, screenScale } from './menu-placement';
 import { shortKeysText, type CommandInfo } from './keymap';
 import { translate } from './i18n';
 
@@ -233,17 +234,24 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
 
   function place(): void {
     const bar = menuBarEl.getBoundingClientRect();
+    const scale = screenScale(overlay);
+    // Names folded onto two rows in the top bar take two rows here too.
+    const tops = new Set([...menuBarEl.children].map((child) => Math.round(child.getBoundingClientRect().top)));
+    const wraps = tops.size > 1;
     Object.assign(nameBar.style, {
       position: 'absolute',
-      left: `${bar.left}px`,
-      top: `${bar.top}px`,
-      height: `${bar.height}px`,
+      left: `${bar.left / scale}px`,
+      top: `${bar.top / scale}px`,
+      width: wraps ? `${bar.width / scale}px` : '',
+      height: `${bar.height / scale}px`,
       padding: '0',
     });
-    const name = nameBar.children[current]?.getBoundingClientRect();
-    const left = name && name.width > 0 ? Math.max(DROP_MIN_LEFT, name.left) : DROP_MIN_LEFT;
-    drop.style.left = `${left}px`;
-    drop.style.top = `${bar.bottom + DROP_GAP}px`;
+    nameBar.classList.toggle('wraps', wraps);
+    const name = nameBar.children[current]?.getBoundingClientRect() ?? null;
+    const spot = dropPlace(name, bar.bottom, drop.offsetWidth, { width: overlay.clientWidth, height: overlay.clientHeight, scale }, DROP_GAP, DROP_MIN_LEFT);
+    drop.style.left = `${spot.left}px`;
+    drop.style.top = `${spot.top}px`;
+    drop.style.maxHeight = `${spot.maxHeight}px`;
     const row = drop.children[item];
     if (row instanceof HTMLElement) row.scrollIntoView?.({ block: 'nearest' });
   }

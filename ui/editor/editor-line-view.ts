@@ -80,6 +80,18 @@ export class LineView {
     if (next.length > 2 * entries.length + 8) this.dropSpares();
   }
 
+  /** The element that shows the `k`-th entry of the last `show`, or null. */
+  elementOf(k: number): HTMLElement | null {
+    if (k < 0) return null;
+    let seen = 0;
+    for (const slot of this.slots) {
+      if (!slot.entry) continue;
+      if (seen === k) return slot.el;
+      seen++;
+    }
+    return null;
+  }
+
   /** Draws nothing. */
   clear(): void {
     this.slots = [];

@@ -2,6 +2,7 @@
 // visual column in the text's cell grid and keeps that place until it is removed.
 
 import { PAD_LEFT, PAD_TOP } from './editor-render';
+import type { MeasuredBox } from './mark-measure';
 
 /** One overlay mark; `el` carries the class text "ed-mark " followed by `cls`. */
 export interface Mark {
@@ -14,6 +15,11 @@ export interface Mark {
   len: number;
   /** "ed-bracket", "ed-search" or "ed-search cur". */
   cls: string;
+  /**
+   * Where its characters were measured in the drawn text (relative to the text's origin,
+   * unscrolled), for a line whose characters do not all take one cell; null to use the cells.
+   */
+  box?: MeasuredBox | null;
 }
 
 /** What placing marks needs to know about the view. */
@@ -33,10 +39,11 @@ export function createMark(doc: Document, line: number, col: number, len: number
 }
 
 /** Where a mark goes, relative to the body, or null when it lies well outside the view. */
-export function markBox(m: Pick<Mark, 'line' | 'col' | 'len'>, v: MarkView): { x: number; y: number; w: number; h: number } | null {
-  const y = PAD_TOP + m.line * v.lineH - v.scrollTop;
+export function markBox(m: Pick<Mark, 'line' | 'col' | 'len' | 'box'>, v: MarkView): { x: number; y: number; w: number; h: number } | null {
+  const y = PAD_TOP + (m.box ? m.box.y : m.line * v.lineH) - v.scrollTop;
   // Marks within one line of either edge stay, so that a partly visible line keeps its marks.
   if (y + v.lineH < -v.lineH || y > v.viewHeight + v.lineH) return null;
+  if (m.box) return { x: PAD_LEFT + m.box.x - v.scrollLeft, y, w: Math.max(m.box.w, 1), h: m.box.h };
   return { x: PAD_LEFT + m.col * v.charW - v.scrollLeft, y, w: Math.max(m.len, 1) * v.charW, h: v.lineH };
 }
 

@@ -321,7 +321,7 @@ describe('rendering', () => {
 
   it('keeps the gutter as wide as the largest line number', () => {
     const ed = makeEditor(lines(12345));
-    expect(ed.gutterInner.style.minWidth).toBe('5ch');
+    expect(ed.gutterInner.style.minWidth).toBe('calc(5ch + 17px)');
   });
 
   it('places the current-line bar behind the caret line and hides it while wrapping', () => {
@@ -446,7 +446,7 @@ describe('large-document mode', () => {
     expect(ed.el.classList.contains('ed-large')).toBe(large);
   });
 
-  it('draws no colour, bracket or search mark but keeps the line numbers', () => {
+  it('draws no colour, bracket or other match mark but keeps the line numbers and marks the current match', () => {
     const ed = makeEditor('(a)\n' + lines(25_000));
     ed.setLanguage('javascript');
     ed.render();
@@ -455,8 +455,9 @@ describe('large-document mode', () => {
     ed.setSelection(0);
     expect(ed.marks).toHaveLength(0);
     ed.setSearchLen(1);
-    ed.setSearchMatches([1], 0);
-    expect(ed.marks).toHaveLength(0);
+    ed.setSearchMatches([1, 5], 0);
+    // The current match is selected, and marked too, so that it shows while the find field has the focus.
+    expect(ed.marks.map((m) => [m.cls, m.line, m.col, m.len])).toEqual([['ed-search cur', 0, 1, 1]]);
     expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([1, 2]);
     // The windowed text control scrolls inside the scroller that stands for the whole text.
     const scroller = ed.el.querySelector<HTMLElement>('.ed-scroller')!;

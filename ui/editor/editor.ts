@@ -33,9 +33,10 @@ import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
 import { LineIndex, type KnownText, type LineChange } from './editor-lines';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
+import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
-import { countLines, matchBracket } from './editor-text';
+import { countLines, matchBracket, visualColumn } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
 import { WINDOW_CHARS } from './editor-window-layout';
@@ -95,6 +96,8 @@ export function wantsWindow(length: number, lineCount: number, wordWrap: boolean
 const FALLBACK_VIEW_HEIGHT = 1200;
 // Lines drawn beyond each edge of the view, so that ordinary scrolling finds them drawn.
 const MIN_MARGIN_LINES = 20;
+// Left and right padding of the inner gutter together (editor.css), px.
+const GUTTER_PAD_X = 16;
 
 // Keys that move the caret: they end a typed run in the undo history.
 const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
@@ -610,11 +613,40 @@ export class Editor {
 
   // ── Marks ──────────────────────────────────────────────────────────────────────────────
 
-  /** Adds a mark at 0-based `line` and visual column `col`, `len` characters wide. */
-  addMark(line: number, col: number, len: number, cls: string): void {
+  /**
+   * Adds a mark at 0-based `line` and visual column `col`, `len` characters wide. With `span`
+   * (the marked offsets within the line), a line whose characters do not all take one cell is
+   * measured where it is drawn, so that the mark lies under its characters.
+   */
+  addMark(line: number, col: number, len: number, cls: string, span?: { from: number; to: number }): void {
     const mark = createMark(this.ta.ownerDocument, line, col, len, cls);
+    if (span) mark.box = this.measuredBox(line, span.from, span.to);
     this.overlays.append(mark.el);
     this.marks.push(mark);
+  }
+
+  // The drawn box of offsets [from, to) of `line` (within the line), or null where the cells
+  // are right (a line of one-cell characters, not wrapping) or the line is not drawn.
+  private measuredBox(line: number, from: number, to: number): MeasuredBox | null {
+    if (line < 0 || line >= this.lines.lineCount) return null;
+    const text = this.lines.lineText(line);
+    if (!this.wraps && !needsMeasuring(text)) return null;
+    if (isLargeText(this.lines.length, this.lines.lineCount)) return null;
+    const el = this.lineView.elementOf(line - this.drawn.from);
+    const box = el ? measureSpan(el, this.hlView, text, from, Math.min(to, text.length), this.charW, this.lineH) : null;
+    // Without wrapping the row is the line's own; the drawn window may move before the next placing.
+    return box && !this.wraps ? { ...box, y: line * this.lineH } : box;
+  }
+
+  // A search mark from offset `start` to `end` of the text; on the first line when it spans more.
+  private searchMark(start: number, end: number, cls: string): Mark {
+    const { line, col } = this.lines.lineColOf(start, this.tabWidth);
+    const lineStart = this.lines.startOf(line);
+    const stop = Math.min(Math.max(end, start), this.lines.endOf(line));
+    const len = visualColumn(this.lines.slice(start, stop), this.tabWidth, col) - col;
+    const mark = createMark(this.ta.ownerDocument, line, col, Math.max(len, 1), cls);
+    mark.box = this.measuredBox(line, start - lineStart, stop - lineStart);
+    return mark;
   }
 
   /** Removes the marks whose class text is exactly `cls`, or every mark. */
@@ -646,37 +678,51 @@ export class Editor {
   }
 
   /**
-   * Shows search matches starting at the offsets `starts`, the one at `current` as the current
-   * match, scrolled to mid-height. While wrapping or large only the current match is selected.
+   * Shows search matches starting at the offsets `starts` and ending at `ends` (or `starts`
+   * plus the search length), the one at `current` as the current match, scrolled to
+   * mid-height. While wrapping or large, the current match is also selected, and it alone is
+   * marked (the mark shows while the focus is in the find field, the selection only in the text).
    */
-  setSearchMatches(starts: readonly number[], current: number): void {
+  setSearchMatches(starts: readonly number[], current: number, ends?: readonly number[]): void {
     this.clearSearchMarks();
+    const endOf = (i: number): number => ends?.[i] ?? starts[i] + this.lastSearchLen;
     if (this.wordWrap || this.isLarge()) {
       if (starts.length > 0) {
-        const s = starts[current >= 0 && current < starts.length ? current : 0];
+        const i = current >= 0 && current < starts.length ? current : 0;
         const max = this.length;
-        if (this.win) this.win.select(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max), true);
-        else this.ta.setSelectionRange(clamp(s, 0, max), clamp(s + this.lastSearchLen, 0, max));
+        const [from, to] = [clamp(starts[i], 0, max), clamp(endOf(i), 0, max)];
+        if (this.win) this.win.select(from, to, true);
+        else this.ta.setSelectionRange(from, to);
         this.sel.forget();
         this.updateCursor();
+        // A large text is not drawn, and its wrapped rows cannot be measured: no mark there.
+        if (!(this.wordWrap && this.isLarge())) {
+          if (this.wordWrap) this.render();
+          const mark = this.searchMark(from, to, 'ed-search cur');
+          if (!this.wordWrap || mark.box) {
+            this.overlays.append(mark.el);
+            this.marks.push(mark);
+            this.positionMarks();
+          }
+        }
       }
       return;
     }
     const doc = this.ta.ownerDocument;
     const batch = doc.createDocumentFragment();
-    starts.forEach((start, i) => {
-      const { line, col } = this.lines.lineColOf(start, this.tabWidth);
-      const mark = createMark(doc, line, col, this.lastSearchLen, i === current ? 'ed-search cur' : 'ed-search');
-      batch.append(mark.el);
-      this.marks.push(mark);
-    });
-    this.overlays.append(batch);
-    this.positionMarks();
+    // Scrolled first, so that the lines measured are drawn.
     if (current >= 0 && current < starts.length) {
       const line = this.lines.lineOf(starts[current]);
       this.setScrollY(Math.max(0, line * this.lineH - this.viewHeight() / 2));
       this.syncScroll();
     }
+    starts.forEach((start, i) => {
+      const mark = this.searchMark(start, endOf(i), i === current ? 'ed-search cur' : 'ed-search');
+      batch.append(mark.el);
+      this.marks.push(mark);
+    });
+    this.overlays.append(batch);
+    this.positionMarks();
   }
 
   /** Removes every search mark, the current one included. */
@@ -765,8 +811,9 @@ export class Editor {
     const key = `${this.drawn.from}:${to}:${n}`;
     if (key === this.gutterDrawn) return;
     this.gutterDrawn = key;
-    // The gutter keeps the width of the text's longest number, whichever rows are drawn.
-    setStyle(this.gutterInner, 'minWidth', `${String(n).length}ch`);
+    // The gutter keeps the width of the text's longest number, whichever rows are drawn (its
+    // padding counts in its width, and a pixel more covers digits a hair wider than "0").
+    setStyle(this.gutterInner, 'minWidth', `calc(${String(n).length}ch + ${GUTTER_PAD_X + 1}px)`);
     this.gutterView.show(this.drawn.from + 1, to);
   }
 
@@ -833,15 +880,17 @@ export class Editor {
       hideMark(m);
       this.spareBrackets.push(m);
     }
-    for (const { line, col } of cells) {
+    cells.forEach(({ line, col }, i) => {
       let mark = this.spareBrackets.pop();
       if (mark) Object.assign(mark, { line, col, len: 1 });
       else {
         mark = createMark(this.ta.ownerDocument, line, col, 1, 'ed-bracket');
         this.overlays.append(mark.el);
       }
+      const at = pair![i]! - this.lines.startOf(line);
+      mark.box = this.measuredBox(line, at, at + 1);
       this.marks.push(mark);
-    }
+    });
     this.positionMarks();
   }
 
@@ -1175,7 +1224,9 @@ export class Editor {
     const entries: LineEntry[] = [];
     for (let i = from; i < to; i++) entries.push({ text: this.lines.lineText(i), tokens: this.tokens.tokensOf(i) });
     const look = `${this.showWhitespace}:${this.tabWidth}:${this.wordWrap}`;
-    this.lineView.show(entries, look, (e) => lineRuns(e.text, e.tokens, this.showWhitespace, this.tabWidth, this.wordWrap));
+    // A line of wide or combining characters keeps its real tabs and spaces: a tab drawn as
+    // padding would count cells that such characters do not keep.
+    this.lineView.show(entries, look, (e) => lineRuns(e.text, e.tokens, this.showWhitespace, this.tabWidth, this.wordWrap || needsMeasuring(e.text)));
   }
 
   // Applies a range edit and selects as it asks.

@@ -25,6 +25,7 @@ const FALLBACK_HEIGHT = 1200;
 export class SearchMarks {
   private editor: MarkedEditor | null = null;
   private starts: readonly number[] = [];
+  private ends: readonly number[] | undefined;
   private current = -1;
   private lines: LineIndex | null = null;
   private frame = 0;
@@ -39,21 +40,23 @@ export class SearchMarks {
   };
 
   /**
-   * Shows the matches starting at `starts` (offsets into `text`, the text searched) in
-   * `editor`, the one at `current` as the current match, scrolled to mid-height.
+   * Shows the matches starting at `starts` and ending at `ends` (offsets into `text`, the text
+   * searched; without `ends`, each as long as the editor's search length) in `editor`, the one
+   * at `current` as the current match, scrolled to mid-height.
    */
-  show(editor: MarkedEditor, text: string, starts: readonly number[], current: number): void {
+  show(editor: MarkedEditor, text: string, starts: readonly number[], current: number, ends?: readonly number[]): void {
     this.detach();
     const cur = starts[current];
     if (editor.getWordWrap() || editor.isLarge() || cur === undefined) {
-      editor.setSearchMatches(starts, current);
+      editor.setSearchMatches(starts, current, ends);
       return;
     }
     // The editor marks and scrolls to the current match; the others follow the view.
-    editor.setSearchMatches([cur], 0);
+    editor.setSearchMatches([cur], 0, ends ? [ends[current]!] : undefined);
     if (this.lines?.text !== text) this.lines = new LineIndex(text);
     this.editor = editor;
     this.starts = starts;
+    this.ends = ends;
     this.current = current;
     editor.ta.addEventListener('scroll', this.onScroll);
     this.fill();
@@ -69,6 +72,7 @@ export class SearchMarks {
     this.editor?.ta.removeEventListener('scroll', this.onScroll);
     this.editor = null;
     this.starts = [];
+    this.ends = undefined;
     this.current = -1;
   }
 
@@ -121,7 +125,10 @@ export class SearchMarks {
         continue;
       }
       if (i !== this.current && col >= firstCol) {
-        editor.addMark(l, col, editor.lastSearchLen, 'ed-search');
+        // The mark covers the match (a pattern's matches differ in length), up to its line's end.
+        const end = Math.min(this.ends?.[i] ?? start + editor.lastSearchLen, lines.endOf(l));
+        const len = this.ends ? visualColumn(text.slice(start, end), tabWidth, col) - col : editor.lastSearchLen;
+        editor.addMark(l, col, Math.max(len, 1), 'ed-search', { from: start - lines.startOf(l), to: end - lines.startOf(l) });
         added++;
       }
       i++;

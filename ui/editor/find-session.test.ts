@@ -74,6 +74,19 @@ describe('finding in the active document', () => {
     expect(session.searchIndex).toBe(2);
   });
 
+  it('starts at the first match from the caret and marks each pattern match over its own length', async () => {
+    const { editor, session, bar } = setup('ab axxxb ab\naxb');
+    editor.setSelection(3);
+    await session.runFind('a\\w*b', { caseSensitive: false, wholeWord: false, regex: true });
+    expect(bar.count.textContent).toBe('2 / 4');
+    const shown = editor.marks.filter((m) => m.cls.startsWith('ed-search')).map((m) => [m.line, m.col, m.len]);
+    expect(shown.sort()).toEqual([[0, 0, 2], [0, 3, 5], [0, 9, 2], [1, 0, 3]]);
+    // No match after the caret: the first of all.
+    editor.setSelection(15);
+    await session.runFind('ab', { caseSensitive: false, wholeWord: false, regex: false });
+    expect(bar.count.textContent).toBe('1 / 2');
+  });
+
   it('shows "No matches" and removes the marks for an empty query', async () => {
     const { bar, type, marks } = setup('aaa');
     type('a');
@@ -157,7 +170,7 @@ describe('finding in the active document', () => {
 });
 
 describe('replacing', () => {
-  it('replaces the current match and shows the first of the remaining ones', async () => {
+  it('replaces the current match and shows the match after it', async () => {
     const { editor, bar, type, key, button } = setup('cat cat cat');
     bar.open('', true);
     type('cat');
@@ -166,7 +179,7 @@ describe('replacing', () => {
     bar.replaceInput.value = 'dog';
     button('Replace').click();
     await vi.waitFor(() => expect(editor.getValue()).toBe('cat dog cat'));
-    await vi.waitFor(() => expect(bar.count.textContent).toBe('1 / 2'));
+    await vi.waitFor(() => expect(bar.count.textContent).toBe('2 / 2'));
   });
 
   it('does not replace a stored match that the text no longer holds, and searches again', async () => {

@@ -73,8 +73,8 @@ export class SearchSession {
   private readonly runner: SearchRunner;
   private searched: Searched | null = null;
   private readonly marks = new SearchMarks();
-  // The match starts of `searchMatches`, kept so that stepping does not rebuild them.
-  private starts: { of: Match[]; starts: number[] } = { of: [], starts: [] };
+  // The match starts and ends of `searchMatches`, kept so that stepping does not rebuild them.
+  private starts: { of: Match[]; starts: number[]; ends: number[] } = { of: [], starts: [], ends: [] };
   // Bumped by every search and every clear; an answer for an older number is dropped.
   private generation = 0;
 
@@ -103,12 +103,16 @@ export class SearchSession {
   }
 
   /**
-   * Searches the active editor's text for `query` and shows the matches, the first one
-   * current. Resolves once the matches are shown (or the search was superseded).
+   * Searches the active editor's text for `query` and shows the matches, the first at or
+   * after the caret current (the first of all when none follows it). Resolves once the
+   * matches are shown (or the search was superseded).
    */
   async runFind(query: string, options: SearchOptions): Promise<void> {
     const editor = this.host.activeEditor();
-    if (editor) await this.search(editor, query, options, () => 0);
+    if (editor) {
+      const caret = editor.selectionStart();
+      await this.search(editor, query, options, (matches) => firstMatchFrom(matches, caret));
+    }
   }
 
   /** Shows the matches in the active editor and the count in the bar. */
@@ -120,6 +124,7 @@ export class SearchSession {
       this.searched?.text ?? editor.getValue(),
       this.matchStarts(),
       this.searchIndex,
+      this.matchEnds(),
     );
     this.searchBar.setCount(this.searchMatches.length, this.searchIndex, this.stopped);
     const current = this.searchMatches[this.searchIndex];
@@ -138,7 +143,7 @@ export class SearchSession {
 
   /**
    * Replaces the current match with `replacement` (expanded as a template with regular
-   * expressions on), then searches again from the start. A stored match that no longer is a
+   * expressions on), then searches again from the end of the replacement. A stored match that no longer is a
    * match of the current query is not replaced: the search runs again instead.
    */
   async replaceOne(replacement: string): Promise<void> {
@@ -216,8 +221,15 @@ export class SearchSession {
   }
 
   private matchStarts(): number[] {
-    if (this.starts.of !== this.searchMatches) this.starts = { of: this.searchMatches, starts: this.searchMatches.map((m) => m.start) };
+    if (this.starts.of !== this.searchMatches) {
+      this.starts = { of: this.searchMatches, starts: this.searchMatches.map((m) => m.start), ends: this.searchMatches.map((m) => m.end) };
+    }
     return this.starts.starts;
+  }
+
+  private matchEnds(): number[] {
+    this.matchStarts();
+    return this.starts.ends;
   }
 
   // Whether the stored matches were found in exactly this text with this query and options.

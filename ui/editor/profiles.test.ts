@@ -21,7 +21,8 @@ describe('profileFor', () => {
     ['toml', ['#'], null, [DQ, SQ], [], true, false, false],
     ['php', ['//', '#'], ['/*', '*/'], [DQ, SQ], [], true, true, false],
     ['rust', ['//'], ['/*', '*/'], [DQ, SQ, BT], [], true, false, false],
-    ['perl', ['//'], ['/*', '*/'], [DQ, SQ, BT], [], true, false, false],
+    ['perl', ['#'], null, [DQ, SQ, BT], [], true, true, false],
+    ['r', ['#'], null, [DQ, SQ, BT], [], true, false, false],
     ['no-such-language', ['//'], ['/*', '*/'], [DQ, SQ, BT], [], true, false, false],
   ])('gives %s its comment, string and switch settings', (id, lineComments, blockComment, strings, tripleStrings, numbers, dollarVars, caseInsensitive) => {
     const profile = profileFor(id);

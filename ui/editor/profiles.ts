@@ -72,6 +72,9 @@ const syntaxById: Readonly<Record<string, Syntax>> = {
   jsonc: { ...cLikeSyntax, strings: [DQ] },
   toml: { ...cLikeSyntax, lineComments: ['#'], blockComment: null, strings: [DQ, SQ] },
   php: { ...cLikeSyntax, lineComments: ['//', '#'], strings: [DQ, SQ], dollarVars: true },
+  // Braces and C-like strings, but "#" comments: "//" is an operator in both.
+  perl: { ...cLikeSyntax, lineComments: ['#'], blockComment: null, dollarVars: true },
+  r: { ...cLikeSyntax, lineComments: ['#'], blockComment: null },
 };
 
 // Words of these languages compare without regard to case, so their sets are kept in upper case.

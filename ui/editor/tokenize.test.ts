@@ -109,6 +109,15 @@ describe('tokenizeLine', () => {
     expect(tokenizeLine(id, line).tokens[0]?.type).toBe(firstType);
   });
 
+  // "#" starts a comment in both; "//" is an operator (Perl's defined-or, R's nothing).
+  it.each([
+    ['perl', 'my $x = $a // 2; # half'],
+    ['r', 'x <- a // 2 # half'],
+  ])('colours %s "#" comments and not "//"', (id, line) => {
+    const comments = tokenizeLine(id, line).tokens.filter((t) => t.type === 'comment');
+    expect(comments.map((t) => line.slice(t.start, t.end))).toEqual(['# half']);
+  });
+
   it.each(['plaintext', 'csv'])('gives %s no tokens', (id) => {
     expect(tokenizeLine(id, '"a", 1, <b>, # c')).toEqual({ tokens: [], state: NONE });
   });

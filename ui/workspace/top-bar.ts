@@ -1,7 +1,9 @@
 // The top bar: brand, menu names, free space, then the skin label and the buttons. Every
 // button swallows its mouse press, so a click leaves the caret in the editor.
 
+import { installTopBarFold, type FoldableCommand } from '../appearance/top-bar-fold';
 import { makeElement } from '../core/dom';
+import { pickList } from '../core/pick-list';
 import { flagFor } from '../core/flags';
 import { translate, uiLanguageInfo } from '../core/i18n';
 import type { App } from './app';
@@ -57,14 +59,35 @@ export function buildTopButtons(app: App): TopButtons {
     fontInBtn: commandButton(app, 'tb-btn font-btn', { text: 'A+' }, tip('Larger editor font', 'Ctrl+Alt+='), 'font.in'),
     langBtn,
     guideBtn,
-    infoBtn: commandButton(app, 'tb-btn icon', { html: INFO_ICON }, tip('About Orveli'), 'about'),
+    infoBtn: commandButton(app, 'tb-btn icon info-btn', { html: INFO_ICON }, tip('About Orveli'), 'about'),
   };
 }
 
-/** The whole top bar, in its order, with the features' elements in their places. */
+/** The commands of the top bar that folding can hide, in bar order, with their titles and chords. */
+function foldableCommands(app: App, buttons: TopButtons, places: FeaturePlaces): FoldableCommand[] {
+  const rows: [HTMLElement | null | undefined, string, string][] = [
+    [buttons.formatBtn, 'Format code', 'edit.format'],
+    [buttons.undoBtn, 'Undo', 'edit.undo'],
+    [buttons.fontOutBtn, 'Smaller editor font', 'font.out'],
+    [buttons.fontPctBtn, 'Reset editor font', 'font.reset'],
+    [buttons.fontInBtn, 'Larger editor font', 'font.in'],
+    [places.zoomBox, 'Zoom out', 'zoom.out'],
+    [places.zoomBox, 'Reset zoom', 'zoom.reset'],
+    [places.zoomBox, 'Zoom in', 'zoom.in'],
+    [buttons.langBtn, 'Interface language', 'lang'],
+    [buttons.guideBtn, 'Documentation', 'guide'],
+    [buttons.infoBtn, 'About Orveli', 'about'],
+    [places.themeBtn, 'Bright / dark colours', 'theme.toggle'],
+  ];
+  return rows
+    .filter((row): row is [HTMLElement, string, string] => row[0] instanceof HTMLElement && app.cmdById.has(row[2]))
+    .map(([el, title, command]) => ({ el, title: translate(title), chord: app.keymap?.keysFor(command)[0] ?? '', command }));
+}
+
+/** The whole top bar, in its order, with the features' elements in their places; it folds to its width. */
 export function buildTopBar(app: App, buttons: TopButtons, places: FeaturePlaces): HTMLDivElement {
   const brand = makeElement('span', { cls: 'brand' }, makeElement('span', { cls: 'brand-mark' }), makeElement('span', { cls: 'brand-name', text: PRODUCT_NAME }));
-  return makeElement(
+  const bar = makeElement(
     'div',
     { cls: 'topbar' },
     brand,
@@ -82,4 +105,10 @@ export function buildTopBar(app: App, buttons: TopButtons, places: FeaturePlaces
     buttons.infoBtn,
     places.themeBtn,
   );
+  installTopBarFold(bar, {
+    commands: () => foldableCommands(app, buttons, places),
+    run: (command) => void app.exec(command),
+    choose: (title, items) => pickList(title, items),
+  });
+  return bar;
 }
