@@ -57,6 +57,15 @@ describe('the menus and the keyboard', () => {
   });
 
   it('opens the menus with Alt alone and a menu with Alt and its access key; a bound Alt chord keeps its command', async () => {
+    // The access letters are marked in the top bar while Alt is down, and only then.
+    await page.keyboard.down('Alt');
+    expect(await page.locator('body.alt-held .topmenu .mb u.access').allTextContents()).toEqual(['F', 'E', 'a', 'V', 'L', 'C', 'H']);
+    await page.keyboard.press('Shift');
+    await page.keyboard.up('Alt');
+    expect(await page.locator('.topmenu .mb u').count()).toBe(0);
+    // Alt with another key between opens nothing.
+    expect(await page.locator('.menu-overlay').count()).toBe(0);
+
     await page.keyboard.press('Alt');
     await page.waitForSelector('.menu-overlay');
     expect(await currentMenu()).toBe('Files');

@@ -27,6 +27,7 @@ const activeIndex = () => page.$eval('.tabs', (row) => [...row.children].findInd
 async function openFile(name: string, text: string, folder: string[] = []): Promise<void> {
   mkdirSync(join(sandbox, ...folder), { recursive: true });
   writeFileSync(join(sandbox, ...folder, name), text);
+  const tabs = await page.locator('.tabs .tab').count();
   await page.keyboard.press('Control+o');
   await page.waitForSelector('.fb-dlg .fb-list');
   await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
@@ -34,7 +35,8 @@ async function openFile(name: string, text: string, folder: string[] = []): Prom
   await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
   await page.click('.fb-btns .btn.primary');
   await page.waitForSelector('.fb-dlg', { state: 'detached' });
-  await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(name);
+  await expect.poll(() => page.locator('.tabs .tab').count()).toBe(tabs + 1);
+  expect(await page.textContent('.tabs .tab.on .tab-name')).toBe(name);
 }
 
 /** Opens a.txt, b.txt, c.txt, d.txt in that order (d is shown). */

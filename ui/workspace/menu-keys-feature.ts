@@ -1,7 +1,8 @@
 // The menu bar from the keyboard, as on the desktop: Alt pressed and let go alone opens the
 // menus at the first one, Alt with a menu's access key opens that menu, and the access
-// letters are underlined while Alt is down. A chord of the keymap always wins over an access
-// key, and nothing happens while a dialog or the menu is open.
+// letters are underlined while Alt is down (the names are plain text otherwise). A chord of
+// the keymap always wins over an access key, and nothing happens while a dialog or the menu
+// is open.
 
 import { keyChordOf, keyPressOf } from '../core/chords';
 import { translate } from '../core/i18n';
@@ -19,7 +20,8 @@ export function currentAccessKeys(app: App): string[] {
   );
 }
 
-// Writes the access letters into the top bar's menu names (`span.mb`).
+// Writes the access letters into the top bar's menu names (`span.mb`), or with no keys the
+// plain names back (the names hold one text while Alt is up).
 function markNames(app: App, keys: readonly string[]): void {
   app.menuBarEl.querySelectorAll<HTMLElement>('.mb').forEach((name, index) => {
     name.replaceChildren(...nameWithAccess(translate(MENU_NAMES[index]!), keys[index] ?? ''));
@@ -33,7 +35,9 @@ export function attachMenuKeys(): Feature {
   let altAlone = false;
   const busy = (): boolean => isMenuOpen() || document.querySelector('.overlay') !== null;
   const altHeld = (held: boolean): void => {
+    if (!held && !document.body.classList.contains('alt-held')) return;
     document.body.classList.toggle('alt-held', held);
+    if (app) markNames(app, held ? currentAccessKeys(app) : []);
   };
 
   const keydown = (event: KeyboardEvent): void => {
@@ -43,10 +47,7 @@ export function attachMenuKeys(): Feature {
     }
     if (event.key === 'Alt') {
       altAlone = !event.ctrlKey && !event.metaKey && !event.shiftKey;
-      if (altAlone) {
-        markNames(app, currentAccessKeys(app));
-        altHeld(true);
-      }
+      if (altAlone) altHeld(true);
       return;
     }
     altAlone = false;
@@ -83,9 +84,6 @@ export function attachMenuKeys(): Feature {
       window.addEventListener('keyup', keyup, true);
       window.addEventListener('mousedown', reset, true);
       window.addEventListener('blur', reset);
-    },
-    pageBuilt(attached) {
-      markNames(attached, currentAccessKeys(attached));
     },
     stop() {
       window.removeEventListener('keydown', keydown, true);
