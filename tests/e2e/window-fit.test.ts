@@ -29,6 +29,17 @@ const SIZES = [
   { width: 1920, height: 1080 },
 ];
 
+/** Zooms to `factor` with the zoom keys (a step at a time, three steps from 100 % to 150 %). */
+async function setZoom(factor: number): Promise<void> {
+  await page.keyboard.press('Control+0');
+  await expect.poll(() => page.textContent('.zoom-pct')).toBe('100%');
+  const steps = ['110%', '125%', '150%'].slice(0, factor === 1.5 ? 3 : 0);
+  for (const label of steps) {
+    await page.keyboard.press('Control+=');
+    await expect.poll(() => page.textContent('.zoom-pct')).toBe(label);
+  }
+}
+
 /** Two frames: the fold and the layout have followed the last change. */
 const settle = (): Promise<unknown> => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
@@ -115,9 +126,7 @@ describe('the frame in every window', () => {
       await page.waitForSelector('body[data-ready="true"]');
       const row: string[] = [];
       for (const zoom of [1, 1.5]) {
-        await page.keyboard.press('Control+0');
-        if (zoom === 1.5) for (let i = 0; i < 3; i++) await page.keyboard.press('Control+=');
-        expect(await page.textContent('.zoom-pct')).toBe(`${zoom * 100}%`);
+        await setZoom(zoom);
         for (const size of SIZES) {
           await page.setViewportSize(size);
           await settle();
@@ -135,7 +144,7 @@ describe('the frame in every window', () => {
   }, 900_000);
 
   it('keeps the buttons of the other dialogs in view in the smallest window at 150 %', async () => {
-    for (let i = 0; i < 3; i++) await page.keyboard.press('Control+=');
+    await setZoom(1.5);
     const failures: string[] = [];
     for (const size of [SIZES[0]!, { width: 1280, height: 400 }]) {
       await page.setViewportSize(size);
