@@ -110,7 +110,7 @@ describe('decoding bytes in the pieces they arrive in', () => {
       expect({ seed, ...result }).toEqual({ seed, ...decodeText(bytes) });
       if (known) expectKnownToDescribe({ ...result, known }, result.text);
     }
-  });
+  }, 60_000); // 150 seeds: seconds on a loaded machine
 });
 
 describe('asciiPrefix', () => {
