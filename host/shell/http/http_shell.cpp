@@ -253,7 +253,7 @@ class ShellCore {
   std::list<Connection*> connections;
 
   std::optional<std::string> launch_page(std::string& error);
-  // The token for a launch code that is still good; the code is spent either way.
+  // The token, for a launch code that is still good (the code is spent); else nullopt.
   std::optional<std::string> trade_launch_code(std::string_view code);
   // Sends a progress message to the event streams of `page`; any thread.
   void publish(const std::string& page, uint32_t channel, const Json& message);
