@@ -53,25 +53,38 @@ describe('zoom', () => {
 });
 
 describe('narrow windows', () => {
-  it('hides the skin label and the language and Help texts at 900 px, and the brand name at 850 px', async () => {
+  // The bar folds in the frame after a change of the window's size, before it is painted.
+  const resize = async (width: number): Promise<void> => {
+    await page.setViewportSize({ width, height: 700 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  };
+
+  it('folds the skin label, then the language and Help texts and the brand name as the window narrows', async () => {
+    await resize(1600);
     expect(await shown('.skin-label')).toBe(true);
     expect(await shown('.lang-btn .lang-name')).toBe(true);
     expect(await shown('.guide-btn .guide-text')).toBe(true);
+    expect(await shown('.tb-more')).toBe(false);
 
-    await page.setViewportSize({ width: 900, height: 700 });
-    await expect.poll(() => shown('.skin-label')).toBe(false);
+    await resize(900);
+    expect(await shown('.skin-label')).toBe(false);
+    expect(await shown('.tb-more')).toBe(true);
+
+    await resize(640);
     expect(await shown('.lang-btn .lang-name')).toBe(false);
     expect(await shown('.guide-btn .guide-text')).toBe(false);
-    expect(await shown('.brand-name')).toBe(true);
-
-    await page.setViewportSize({ width: 850, height: 700 });
-    await expect.poll(() => shown('.brand-name')).toBe(false);
-    expect(await shown('.brand-mark')).toBe(true);
+    expect(await shown('.brand-name')).toBe(false);
+    // What folded away is one click away in the More list.
+    await page.click('.tb-more');
+    await page.waitForSelector('.dialog .pick-row');
+    const listed = await page.$$eval('.dialog .pick-label', (rows) => rows.map((row) => row.textContent));
+    expect(listed).toEqual(expect.arrayContaining(['Undo', 'Zoom in', 'Format code']));
+    await page.keyboard.press('Escape');
   });
 
   it('keeps every shown top-bar control inside the window from 640 px up', async () => {
     for (const width of [1600, 1280, 1100, 1000, 900, 760, 640]) {
-      await page.setViewportSize({ width, height: 700 });
+      await resize(width);
       const overflow = await page.evaluate(() => {
         const bar = document.querySelector<HTMLElement>('.topbar')!;
         return bar.scrollWidth - bar.clientWidth;

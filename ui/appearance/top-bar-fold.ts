@@ -68,13 +68,16 @@ export interface TopBarFoldOptions {
 // Whether an element takes no room now (hidden by a fold step or on its own).
 const hidden = (el: HTMLElement): boolean => el.getClientRects().length === 0;
 
+// The skin label may end in an ellipsis, but no shorter than this (CSS pixels).
+const LABEL_LEAST = 90;
+
 /**
- * Whether the bar's content fits its width. The skin label counts at its full width: a cut
- * skin name is a sign that the bar is full, so the label folds first.
+ * Whether the bar's content fits its width. The skin label may shrink and end in an
+ * ellipsis; cut shorter than a few words it says nothing, so then it folds first.
  */
 export function barFits(bar: HTMLElement): boolean {
   const label = bar.querySelector<HTMLElement>('.skin-label');
-  const labelCut = label !== null && !hidden(label) && label.scrollWidth > label.clientWidth + 0.5;
+  const labelCut = label !== null && !hidden(label) && label.clientWidth + 0.5 < Math.min(label.scrollWidth, LABEL_LEAST);
   if (labelCut) return false;
   // A sub-pixel remainder of a zoomed layout is no overflow.
   if (bar.scrollWidth > bar.clientWidth + 0.5) return false;
