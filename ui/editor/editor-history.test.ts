@@ -60,6 +60,20 @@ describe('EditHistory grouping', () => {
     expect(text).toBe(end);
   });
 
+  it('counts no pause while the page was slow to take in keys that arrived in time', () => {
+    let clock = 0;
+    const h = new EditHistory(() => clock);
+    h.record({ from: 0, removed: '', inserted: 'a' }, 'type');
+    // The next key arrived 10 ms later but was handled 3 s later.
+    h.keyArrived(10);
+    clock = 3000;
+    h.record({ from: 1, removed: '', inserted: 'b' }, 'type');
+    h.keyArrived(3000 + PAUSE_MS + 1);
+    clock = 3000 + PAUSE_MS + 2;
+    h.record({ from: 2, removed: '', inserted: 'c' }, 'type');
+    expect(h.undoDepth).toBe(2);
+  });
+
   it('reads the text control input types', () => {
     expect(['insertText', 'insertLineBreak', 'deleteContentBackward', 'insertFromPaste', 'deleteByCut', 'historyUndo', ''].map(groupingOfInput)).toEqual([
       'type',

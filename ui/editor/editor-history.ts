@@ -66,6 +66,8 @@ export class EditHistory {
   private done: HistoryEdit[] = [];
   private undone: HistoryEdit[] = [];
   private open: OpenRun | null = null;
+  // When the key behind the coming edit arrived, if known (see `keyArrived`).
+  private arrival: number | null = null;
 
   constructor(private readonly now: () => number = Date.now) {}
 
@@ -79,26 +81,38 @@ export class EditHistory {
     return this.undone.length;
   }
 
+  /**
+   * Tells when the key behind the coming edit arrived. The pause is measured from the last
+   * edit's recording to that moment, so a page slow to handle keys typed quickly (a long
+   * text, a loaded machine) makes no pause of its own.
+   */
+  keyArrived(at: number): void {
+    this.arrival = at;
+  }
+
   /** Records an edit; see the class for how it joins the step before it. */
   record(edit: HistoryEdit, grouping: Grouping = 'alone'): void {
+    const arrived = this.arrival;
+    this.arrival = null;
     if (edit.removed === '' && edit.inserted === '') return;
     this.undone = [];
-    const at = this.now();
+    const now = this.now();
+    const at = arrived !== null && arrived < now ? arrived : now;
     const last = this.done[this.done.length - 1];
     const run = this.open;
     const joins = grouping !== 'alone' && run !== null && run.kind === grouping && at - run.at <= PAUSE_MS && last !== undefined;
     if (joins && grouping === 'type' && joinTyped(last, edit)) {
-      this.open = edit.inserted.includes('\n') ? null : { kind: 'type', at };
+      this.open = edit.inserted.includes('\n') ? null : { kind: 'type', at: now };
       return;
     }
     if (joins && grouping === 'erase' && joinErased(last, edit)) {
-      this.open = edit.removed.includes('\n') ? null : { kind: 'erase', at };
+      this.open = edit.removed.includes('\n') ? null : { kind: 'erase', at: now };
       return;
     }
     this.done.push({ ...edit });
     if (this.done.length > MAX_STEPS) this.done.shift();
     const ends = grouping === 'alone' || edit.inserted.includes('\n') || (grouping === 'erase' && edit.removed.includes('\n'));
-    this.open = ends ? null : { kind: grouping as OpenRun['kind'], at };
+    this.open = ends ? null : { kind: grouping as OpenRun['kind'], at: now };
   }
 
   /** Ends the current run (the caret moved), so that the next edit makes a step of its own. */

@@ -937,6 +937,7 @@ export class Editor {
   onKeydown(e: KeyboardEvent): void {
     if (e.defaultPrevented) return;
     if (MOVING_KEYS.test(e.key)) this.history.seal();
+    this.history.keyArrived(performance.timeOrigin + e.timeStamp);
     // The platform's Undo and Redo keys, where the application left them to the text control:
     // the web view would not offer a Redo, its own history having undone nothing.
     const history = historyKey(e);
