@@ -73,12 +73,9 @@ SysCode info_of_handle(HANDLE handle, ItemInfo& info) {
   fill_info(data.dwFileAttributes, tag, size, data.ftLastWriteTime, data.ftLastAccessTime, info);
   info.device = data.dwVolumeSerialNumber;
   info.inode = (uint64_t(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
-  // The change time, which no program sets, is only in the basic information.
-  FILE_BASIC_INFO basic{};
-  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof(basic)))
-    info.ctime_ns = (int64_t(basic.ChangeTime.QuadPart) - kUnixEpochIn100ns) * 100;
-  else
-    info.inode = 0;  // no proof of sameness without it
+  // No proof of sameness here: asking for the change time (FileBasicInfo) touched the
+  // file's access time under Wine, so a Windows save keeps no ranges and writes the whole text.
+  info.inode = 0;
   // Consoles, pipes and other devices are no files to read.
   DWORD type = GetFileType(handle);
   info.special = type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
