@@ -20,7 +20,7 @@ describe('watchPlacement', () => {
 
   it('reports at once and on change, and stops for good when the host refuses', async () => {
     vi.useFakeTimers();
-    const report = vi.fn(async (_place: WindowPlacement) => undefined);
+    const report = vi.fn(async (_placement: WindowPlacement) => undefined);
     const stop = watchPlacement(report);
     expect(report).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(5000);
@@ -31,7 +31,7 @@ describe('watchPlacement', () => {
     expect(report.mock.calls[1]![0]).toMatchObject({ x: 300 });
     stop();
 
-    const refused = vi.fn(async () => {
+    const refused = vi.fn(async (_placement: WindowPlacement) => {
       throw new Error('Unknown command: shell_window_state');
     });
     watchPlacement(refused);

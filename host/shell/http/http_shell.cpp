@@ -436,7 +436,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::vector<std::string> files;
     try {
       Json body = Json::parse(request.body());
-      for (const Json& file : body.at("files")) files.push_back(file.get<std::string>());
+      const Json& list = body.at("files");
+      // A lone text would iterate as one element: only a list of texts is taken.
+      if (!list.is_array()) throw std::invalid_argument("files");
+      for (const Json& file : list) files.push_back(file.get<std::string>());
     } catch (const std::exception&) {
       return refuse(http::status::bad_request, "The hand-over needs {\"files\": [absolute paths]}");
     }
