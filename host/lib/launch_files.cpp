@@ -33,6 +33,16 @@ std::vector<std::string> file_arguments(const std::vector<std::string>& args) {
 std::string absolute_launch_path(const std::string& argument, const std::string& working_folder) {
 #if defined(_WIN32)
   namespace fs = std::filesystem;
+  // A network path (\\server\share\...) is absolute; the library's path type does not
+  // know its root name, so it is only tidied here.
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (argument.size() > 2 && separator(argument[0]) && separator(argument[1])) {
+    std::string text = argument;
+    for (char& c : text)
+      if (c == '/') c = '\\';
+    while (text.size() > 2 && text.back() == '\\') text.pop_back();
+    return text;
+  }
   fs::path path(win32::widen(argument));
   // "C:notes.txt" and "\notes.txt" are relative too, to a drive's folder or root.
   if (!path.is_absolute()) {
