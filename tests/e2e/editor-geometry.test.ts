@@ -113,6 +113,8 @@ describe('marks under their characters', () => {
     await page.click('.searchbar button[title^="Regular expression"]');
     await page.fill('.search-in', 'm\\w*h|\\(.\\)');
     await page.keyboard.press('End');
+    // Patterns are searched in a worker: the marks follow a moment later.
+    await expect.poll(async () => (await boxes('ed-search', 'match|\\(.\\)')).marks.length).toBe(LINES.length + 2);
     expectCoincide(await boxes('ed-search', 'match|\\(.\\)'), LINES.length + 2);
 
     // The bracket pair after wide glyphs.

@@ -225,7 +225,8 @@ describe('a double click chooses in every picker', () => {
     // The file browser: a double click on a file opens it.
     await page.locator('.fb-row', { has: page.locator('.fb-nm:text-is("recent.txt")') }).dblclick();
     await page.waitForSelector('.fb-dlg', { state: 'detached' });
-    expect(await tabNames()).toEqual(['Untitled', 'Untitled', 'recent.txt']);
+    // The dialog closes before the file's bytes arrive.
+    await expect.poll(tabNames).toEqual(['Untitled', 'Untitled', 'recent.txt']);
     await page.keyboard.press('Control+w');
     await page.keyboard.press('Control+Shift+P');
     await page.fill('.pick-in', 'recent files');
