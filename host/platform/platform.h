@@ -4,6 +4,7 @@
 // implementation (posix/ or win32/) is compiled.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ std::optional<std::string> probe_drive_root(const std::string& letter);
 
 // The user's profile (home) folder as an absolute path.
 std::optional<std::string> home_folder();
+
+// This program's folder among the user's own application data: under %LOCALAPPDATA% on
+// Windows, $XDG_DATA_HOME (or ~/.local/share) elsewhere. nullopt when the system names
+// none; the folder itself may not exist yet.
+std::optional<std::filesystem::path> user_data_folder();
 
 // The user's name: USERNAME, else USER, else "".
 std::string user_name();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/app_identity.h"
 #include "platform/platform.h"
 
 namespace orveli::platform {
@@ -74,6 +75,14 @@ std::optional<std::string> home_folder() {
   const char* home = std::getenv("HOME");
   if (home && *home == '/') return std::string(home);
   if (passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir == '/') return std::string(entry->pw_dir);
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> user_data_folder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data && *data == '/') return std::filesystem::path(data) / kAppIdentifier;
+  if (home && *home == '/') return std::filesystem::path(home) / ".local" / "share" / kAppIdentifier;
   return std::nullopt;
 }
 

@@ -4,9 +4,12 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <string>
 
+#include "lib/app_identity.h"
 #include "platform/platform.h"
+#include "platform/win32/environment_variable.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
@@ -31,12 +34,8 @@ std::optional<std::string> volume_label(const std::wstring& root) {
 }
 
 std::optional<std::string> environment_text(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring value(size, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-  if (got == 0 || got >= size) return std::nullopt;
-  value.resize(got);
+  std::wstring value = win32::environment_variable(name);
+  if (value.empty()) return std::nullopt;
   // A value that is not valid UTF-16 is not the user's name.
   for (size_t i = 0; i < value.size(); ++i) {
     wchar_t unit = value[i];
@@ -107,6 +106,12 @@ std::optional<std::string> home_folder() {
   if (SUCCEEDED(result) && path) home = win32::narrow(path);
   CoTaskMemFree(path);  // also when the call failed
   return home;
+}
+
+std::optional<std::filesystem::path> user_data_folder() {
+  std::wstring local = win32::environment_variable(L"LOCALAPPDATA");
+  if (local.empty() || !std::filesystem::path(local).is_absolute()) return std::nullopt;
+  return std::filesystem::path(local) / kAppIdentifier;
 }
 
 std::string user_name() {

@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "lib/app_identity.h"
+#include "platform/platform.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 
 #include "platform/win32/command_line.h"
+#include "platform/win32/environment_variable.h"
 #include "platform/win32/wide.h"
 #else
 #include <fcntl.h>
@@ -27,18 +29,10 @@ namespace orveli {
 namespace {
 
 #if defined(_WIN32)
+using win32::environment_variable;
 using win32::narrow;
 using win32::quote_argument;
 using win32::widen;
-
-std::wstring environment(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return {};
-  std::wstring value(size, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(got < size ? got : 0);
-  return value;
-}
 
 constexpr const wchar_t* kBrowserNames[] = {L"msedge.exe", L"chrome.exe", L"brave.exe", L"chromium.exe"};
 #else
@@ -55,7 +49,7 @@ constexpr const char* kBrowserNames[] = {"chromium",       "chromium-browser",  
 
 std::optional<std::string> find_app_browser() {
 #if defined(_WIN32)
-  std::wstring path = environment(L"PATH");
+  std::wstring path = environment_variable(L"PATH");
   for (const wchar_t* name : kBrowserNames) {
     size_t start = 0;
     while (start <= path.size()) {
@@ -80,7 +74,7 @@ std::optional<std::string> find_app_browser() {
       {L"LOCALAPPDATA", L"Google\\Chrome\\Application\\chrome.exe"},
   };
   for (const auto& [variable, rest] : kUsual) {
-    std::wstring base = environment(variable);
+    std::wstring base = environment_variable(variable);
     if (base.empty()) continue;
     std::filesystem::path candidate = std::filesystem::path(base) / rest;
     std::error_code ec;
@@ -108,19 +102,9 @@ std::optional<std::string> find_app_browser() {
 }
 
 std::optional<std::string> app_browser_profile() {
-  std::filesystem::path base;
-#if defined(_WIN32)
-  std::wstring local = environment(L"LOCALAPPDATA");
-  if (local.empty()) return std::nullopt;
-  base = std::filesystem::path(local);
-#else
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && *data == '/') base = data;
-  else if (home && *home == '/') base = std::filesystem::path(home) / ".local" / "share";
-  else return std::nullopt;
-#endif
-  std::filesystem::path profile = base / kAppIdentifier / "browser-profile";
+  std::optional<std::filesystem::path> folder = platform::user_data_folder();
+  if (!folder) return std::nullopt;
+  std::filesystem::path profile = *folder / "browser-profile";
 #if defined(_WIN32)
   return narrow(profile.wstring());
 #else

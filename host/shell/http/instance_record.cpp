@@ -7,10 +7,9 @@
 
 #include "lib/app_identity.h"
 #include "lib/json.h"
+#include "platform/platform.h"
 
-#if defined(_WIN32)
-#include "platform/win32/wide.h"
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,19 +20,9 @@ namespace orveli {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> instance_record_path() {
-  fs::path base;
-#if defined(_WIN32)
-  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
-  if (!local || !*local) return std::nullopt;
-  base = fs::path(local);
-#else
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data && *data == '/') base = data;
-  else if (home && *home == '/') base = fs::path(home) / ".local" / "share";
-  else return std::nullopt;
-#endif
-  return base / kAppIdentifier / "instance.json";
+  std::optional<fs::path> folder = platform::user_data_folder();
+  if (!folder) return std::nullopt;
+  return *folder / "instance.json";
 }
 
 std::optional<InstanceRecord> read_instance_record(const fs::path& file) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "lib/app_identity.h"
+#include "platform/platform.h"
 #include "shell/http/http_access.h"
 
 #if defined(_WIN32)
@@ -22,16 +23,7 @@ namespace orveli {
 
 namespace {
 
-#if defined(_WIN32)
-std::wstring environment(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return {};
-  std::wstring value(size, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(got < size ? got : 0);
-  return value;
-}
-#else
+#if !defined(_WIN32)
 // The folder must be ours and closed to everyone else; one left open (or made by another
 // user before us) is closed or refused.
 bool make_private(const std::filesystem::path& folder, std::string& error) {
@@ -63,13 +55,13 @@ bool is_url_safe(unsigned char c) {
 
 std::optional<std::filesystem::path> launch_page_folder(std::string& error) {
 #if defined(_WIN32)
-  std::wstring local = environment(L"LOCALAPPDATA");
-  if (local.empty() || !std::filesystem::path(local).is_absolute()) {
+  std::optional<std::filesystem::path> data = platform::user_data_folder();
+  if (!data) {
     error = "There is no user data folder for the browser's start page";
     return std::nullopt;
   }
   // Under the user's own profile folder, which only the user (and the system) can read.
-  std::filesystem::path folder = std::filesystem::path(local) / kAppIdentifier / "launch";
+  std::filesystem::path folder = *data / "launch";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -78,13 +70,12 @@ std::optional<std::filesystem::path> launch_page_folder(std::string& error) {
   }
   return folder;
 #else
+  // The runtime folder is the user's own and lives in memory; the data folder otherwise.
   std::filesystem::path folder;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
+  std::optional<std::filesystem::path> data = platform::user_data_folder();
   if (runtime && *runtime == '/') folder = std::filesystem::path(runtime) / kAppIdentifier;
-  else if (data && *data == '/') folder = std::filesystem::path(data) / kAppIdentifier / "launch";
-  else if (home && *home == '/') folder = std::filesystem::path(home) / ".local" / "share" / kAppIdentifier / "launch";
+  else if (data) folder = *data / "launch";
   else {
     error = "There is no user data folder for the browser's start page";
     return std::nullopt;
