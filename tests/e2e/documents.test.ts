@@ -5,52 +5,31 @@
 // document, the recent-files list of 21 opened files, the file browser's order; and, with the page served as plain files (no host),
 // opening through the platform's chooser and saving as a download.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer, type Server } from 'node:http';
-import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { freePort, useServedPage } from './harness';
+import { freePort, useServedDrive } from './harness';
+import { openFromDrive, runCommand } from './page-actions';
 
 const DIST = resolve(process.env.ORVELI_DIST ?? 'dist');
 
-const sandbox = mkdtempSync(join(tmpdir(), 'orveli-docs-drive-'));
-const served = useServedPage('orveli-docs-e2e-', undefined, { env: { ORVELI_DRIVES: `C=/;D=${sandbox}` } });
+const served = useServedDrive('orveli-docs-e2e-');
+const sandbox = served.drive;
 let page: Page;
 
 beforeEach(() => {
   page = served.page;
 });
 
-afterAll(() => rmSync(sandbox, { recursive: true, force: true }));
-
 const onDrive = (name: string) => join(sandbox, name);
 const tabName = () => page.textContent('.tabs .tab.on .tab-name');
 const toast = () => page.textContent('.toast');
 
-/** Opens `name` in `folder` of drive D through Ctrl+O and the file browser's path bar. */
-async function openFromDrive(name: string, folder: string[] = []): Promise<void> {
-  await page.keyboard.press('Control+o');
-  await page.waitForSelector('.fb-dlg .fb-list');
-  await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
-  await page.press('.fb-path', 'Enter');
-  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
-  await page.click('.fb-btns .btn.primary');
-  await page.waitForSelector('.fb-dlg', { state: 'detached' });
-  await expect.poll(tabName).toBe(name);
-}
-
-/** Runs a command of the palette by its title. */
-async function runCommand(title: string): Promise<void> {
-  await page.keyboard.press('Control+Shift+P');
-  await page.fill('.pick-in', title);
-  await page.keyboard.press('Enter');
-}
-
 /** The recent-files picker's rows as [name, folder], in its order. */
 async function recentRows(): Promise<string[][]> {
-  await runCommand('Recent files');
+  await runCommand(page, 'Recent files');
   const rows = page.locator('.dialog[aria-label="Recent files"] .pick-row');
   await rows.first().waitFor();
   return rows.evaluateAll((all) => all.map((row) => [row.querySelector('.pick-label')?.textContent ?? '', row.querySelector('.pick-hint')?.textContent ?? '']));
@@ -93,7 +72,7 @@ describe('with the host', () => {
       // Enough accented letters that a Windows-1252 file is read as one.
       const name = `${encoding}-${label}.txt`;
       writeFileSync(onDrive(name), bytesOf(`café${eol}thé${eol}`, encoding));
-      await openFromDrive(name);
+      await openFromDrive(page, name);
       await typeAtEnd('né');
       await expect.poll(tabName).toBe(`* ${name}`);
       expect(await page.title()).toBe(`* ${name} - Orveli`);
@@ -110,7 +89,7 @@ describe('with the host', () => {
   // still take back the whole typed run, as it does in a bare text control.
   it('undoes a typed run in one step and clears the mark again', async () => {
     writeFileSync(onDrive('words.ts'), 'const a = [1];\n');
-    await openFromDrive('words.ts');
+    await openFromDrive(page, 'words.ts');
     await page.click('.ed-ta');
     await page.keyboard.press('Control+End');
     // A pause between keys lets every key's frame be drawn before the next.
@@ -124,7 +103,7 @@ describe('with the host', () => {
 
   it('asks "File changed" for a file another program changed, and Cancel writes nothing', async () => {
     writeFileSync(onDrive('shared.txt'), 'first\n');
-    await openFromDrive('shared.txt');
+    await openFromDrive(page, 'shared.txt');
     await typeAtEnd('mine');
     writeFileSync(onDrive('shared.txt'), 'theirs\n');
     const past = new Date(Date.now() - 60_000);
@@ -144,7 +123,7 @@ describe('with the host', () => {
     const text = (mark: string) => Array.from({ length: 20_000 }, (_, i) => `${mark} line ${String(i).padStart(6, '0')} of a file large enough to keep parts of\n`).join('');
     const path = onDrive('kept.txt');
     writeFileSync(path, text('ours'));
-    await openFromDrive('kept.txt');
+    await openFromDrive(page, 'kept.txt');
     await typeAtEnd('mine');
     await expect.poll(tabName).toBe('* kept.txt');
 
@@ -210,7 +189,7 @@ describe('with the host', () => {
     mkdirSync(folder);
     const names = Array.from({ length: 21 }, (_, i) => `f${String(i + 1).padStart(2, '0')}.txt`);
     for (const name of names) writeFileSync(join(folder, name), name);
-    for (const name of names) await openFromDrive(name, ['recent']);
+    for (const name of names) await openFromDrive(page, name, ['recent']);
 
     const newestFirst = names.slice(1).reverse();
     expect(await recentRows()).toEqual(newestFirst.map((name) => [name, folder]));
@@ -220,7 +199,7 @@ describe('with the host', () => {
     // f05 is closed, then opened again from the list: it moves to the front, once.
     await page.click('.tab:has(.tab-name:text-is("f05.txt")) .tab-x');
     await page.waitForSelector('.tab:has(.tab-name:text-is("f05.txt"))', { state: 'detached' });
-    await runCommand('Recent files');
+    await runCommand(page, 'Recent files');
     await page.click('.dialog[aria-label="Recent files"] .pick-row:has(.pick-label:text-is("f05.txt"))');
     await expect.poll(tabName).toBe('f05.txt');
     expect(await page.inputValue('.ed-ta')).toBe('f05.txt');

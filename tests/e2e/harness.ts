@@ -122,3 +122,14 @@ export function useServedPage(prefix: string, viewport = { width: 1280, height: 
   });
   return served;
 }
+
+/**
+ * A served page (as `useServedPage`) whose host sees a fresh scratch folder as drive D and
+ * the root as drive C; the folder is removed after the file's tests.
+ */
+export function useServedDrive(prefix: string, viewport?: { width: number; height: number }, options: ServedPageOptions = {}): ServedPage & { readonly drive: string } {
+  const drive = mkdtempSync(join(tmpdir(), `${prefix}drive-`));
+  const served = useServedPage(prefix, viewport, { ...options, env: { ORVELI_DRIVES: `C=/;D=${drive}`, ...options.env } });
+  afterAll(() => rmSync(drive, { recursive: true, force: true }));
+  return Object.assign(Object.create(served) as ServedPage, { drive });
+}

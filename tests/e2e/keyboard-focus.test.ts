@@ -2,20 +2,18 @@
 // never takes the menu's item from the arrow keys, Alt and Alt with an access key open the
 // menus, the View menu shows its toggles' state, a click on a dialog's title, text or
 // backdrop leaves its keys working, and a double click chooses in every picker.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeEach, describe, expect, it } from 'vitest';
-import { useServedPage } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedDrive } from './harness';
 
-const sandbox = mkdtempSync(join(tmpdir(), 'orveli-keys-drive-'));
-const served = useServedPage('orveli-keys-e2e-', undefined, { env: { ORVELI_DRIVES: `C=/;D=${sandbox}` } });
+const served = useServedDrive('orveli-keys-e2e-');
+const sandbox = served.drive;
 let page: Page;
 beforeEach(() => {
   page = served.page;
 });
-afterAll(() => rmSync(sandbox, { recursive: true, force: true }));
 
 const SHOTS = 'build/screenshots';
 mkdirSync(SHOTS, { recursive: true });

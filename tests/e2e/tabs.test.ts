@@ -2,20 +2,18 @@
 // keyboard (row order, last used, nth) and with a changed keymap, forty tabs that all stay
 // readable and reachable, the list of open tabs, full paths in tooltips and the title,
 // opened files showing their first line, and the empty window saying what to press.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeEach, describe, expect, it } from 'vitest';
-import { useServedPage } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedDrive } from './harness';
 
-const sandbox = mkdtempSync(join(tmpdir(), 'orveli-tabs-drive-'));
-const served = useServedPage('orveli-tabs-e2e-', undefined, { env: { ORVELI_DRIVES: `C=/;D=${sandbox}` } });
+const served = useServedDrive('orveli-tabs-e2e-');
+const sandbox = served.drive;
 let page: Page;
 beforeEach(() => {
   page = served.page;
 });
-afterAll(() => rmSync(sandbox, { recursive: true, force: true }));
 
 const SHOTS = 'build/screenshots';
 mkdirSync(SHOTS, { recursive: true });

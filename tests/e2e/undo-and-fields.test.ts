@@ -2,43 +2,25 @@
 // own Undo step after typing (in a short text and in a windowed long one), typed lines come
 // back one at a time, Redo works from the keys, the palette and the menu, and the editing
 // chords in every text field act on that field and never on the document.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeEach, describe, expect, it } from 'vitest';
-import { useServedPage } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { useServedDrive } from './harness';
+import { openFromDrive, runCommand } from './page-actions';
 
-const sandbox = mkdtempSync(join(tmpdir(), 'orveli-undo-drive-'));
-const served = useServedPage('orveli-undo-e2e-', undefined, { env: { ORVELI_DRIVES: `C=/;D=${sandbox}` } });
+const served = useServedDrive('orveli-undo-e2e-');
+const sandbox = served.drive;
 let page: Page;
 
 beforeEach(async () => {
   page = served.page;
   await served.browser.grantPermissions(['clipboard-read', 'clipboard-write']);
 });
-afterAll(() => rmSync(sandbox, { recursive: true, force: true }));
 
 const EDITOR = '.editor-host .ed-ta';
 const tabName = () => page.textContent('.tabs .tab.on .tab-name');
 const editorText = () => page.inputValue(EDITOR);
-
-async function openFromDrive(name: string): Promise<void> {
-  await page.keyboard.press('Control+o');
-  await page.waitForSelector('.fb-dlg .fb-list');
-  await page.fill('.fb-path', `D:\\${name}`);
-  await page.press('.fb-path', 'Enter');
-  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
-  await page.click('.fb-btns .btn.primary');
-  await page.waitForSelector('.fb-dlg', { state: 'detached' });
-  await expect.poll(tabName).toBe(name);
-}
-
-async function runCommand(title: string): Promise<void> {
-  await page.keyboard.press('Control+Shift+P');
-  await page.fill('.pick-in', title);
-  await page.keyboard.press('Enter');
-}
 
 // The whole document as the file holds it once saved (a windowed editor holds only a part).
 async function savedText(name: string): Promise<string> {
@@ -60,7 +42,7 @@ describe('undo after typing', () => {
     ['Toggle line comment', () => page.keyboard.press('Control+/')],
     ['Delete line', () => page.keyboard.press('Control+Shift+K')],
     ['outdent (Shift+Tab)', () => page.keyboard.press('Shift+Tab')],
-    ['Convert indentation to tabs', () => runCommand('Convert indentation to tabs')],
+    ['Convert indentation to tabs', () => runCommand(page, 'Convert indentation to tabs')],
     [
       'Paste',
       async () => {
@@ -101,7 +83,7 @@ describe('undo after typing', () => {
       const name = `undo-${lines}.js`;
       const base = messy(lines);
       writeFileSync(join(sandbox, name), base);
-      await openFromDrive(name);
+      await openFromDrive(page, name);
       await page.click(EDITOR);
       await page.keyboard.press('Control+End');
       await page.keyboard.type(TYPED, { delay: 10 });
@@ -144,7 +126,7 @@ describe('redo', () => {
   const entryPoints: [string, () => Promise<void>][] = [
     ['Ctrl+Y', () => page.keyboard.press('Control+y')],
     ['Ctrl+Shift+Z', () => page.keyboard.press('Control+Shift+Z')],
-    ['the palette (whose filter is a text field)', () => runCommand('Redo')],
+    ['the palette (whose filter is a text field)', () => runCommand(page, 'Redo')],
     [
       'the Edit menu',
       async () => {
@@ -188,7 +170,7 @@ describe('text fields', () => {
     [
       'the keymap editor',
       async () => {
-        await runCommand('Edit keyboard shortcuts');
+        await runCommand(page, 'Edit keyboard shortcuts');
         await page.focus('.keymap-ta');
       },
       'Escape',

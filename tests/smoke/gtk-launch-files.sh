@@ -25,29 +25,11 @@ if [[ -z "${ORVELI_SMOKE_IN_XVFB:-}" ]]; then
   ORVELI_SMOKE_IN_XVFB=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$BINARY"
 fi
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/orveli-launch.XXXXXX")
-APP_PID=""
-cleanup() {
-  [[ -n "$APP_PID" ]] && kill -KILL "$APP_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-export HOME=$WORK/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export ORVELI_DRIVES="C=$WORK/drive"
-export ORVELI_TRACE_COMMANDS=1
-unset ORVELI_PAGE_SCRIPT
-mkdir -p "$HOME" "$WORK/drive/notes"
+source "$(dirname "$0")/sandbox.sh"
+smoke_sandbox orveli-launch
+mkdir -p "$WORK/drive/notes"
 printf 'first\n' >"$WORK/drive/notes/a.txt"
 printf '# second\n' >"$WORK/drive/b.md"
-LOG=$WORK/stderr.log
-FAILURES=0
-fail() {
-  echo "  not ok: $*"
-  FAILURES=$((FAILURES + 1))
-}
-pass() { echo "  ok: $*"; }
 
 # The titles of the program's visible top-level windows, one a line.
 window_titles() {

@@ -42,31 +42,9 @@ if [[ -z "${ORVELI_SMOKE_IN_XVFB:-}" ]]; then
   ORVELI_SMOKE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp" "$0" "$BINARY"
 fi
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/orveli-smoke.XXXXXX")
-APP_PID=""
-cleanup() {
-  [[ -n "$APP_PID" ]] && kill -KILL "$APP_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-export HOME=$WORK/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export ORVELI_DRIVES="C=$WORK/drive"
-export ORVELI_TRACE_COMMANDS=1
-unset ORVELI_PAGE_SCRIPT
-mkdir -p "$HOME" "$WORK/drive"
+source "$(dirname "$0")/sandbox.sh"
+smoke_sandbox orveli-smoke
 STATE_FILE=$XDG_CONFIG_HOME/com.corvane.orveli/.window-state.json
-LOG=$WORK/stderr.log
-FAILURES=0
-
-fail() {
-  echo "  not ok: $*"
-  FAILURES=$((FAILURES + 1))
-}
-pass() {
-  echo "  ok: $*"
-}
 
 # Starts the program in the background; its standard error goes to $LOG.
 start_app() {

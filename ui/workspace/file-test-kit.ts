@@ -4,7 +4,7 @@
 
 import { vi, expect } from 'vitest';
 import type { Entry } from '../core/bridge';
-import { FileChangedError, PartialLostError } from '../core/errors';
+import { CancelError, FileChangedError, PartialLostError } from '../core/errors';
 import { CHUNK_SIZE, type OutgoingChunk, type WriteOptions } from '../core/native-fs';
 import type { FileSource } from './file-source';
 
@@ -93,11 +93,14 @@ export class MemoryDrive implements FileSource {
   }
 
   /** Hands the file over in three pieces, as a network answer would come in several. */
-  async readPieces(path: string[], onPiece: (piece: Uint8Array) => void): Promise<void> {
+  async readPieces(path: string[], onPiece: (piece: Uint8Array) => void, cancelled?: () => boolean): Promise<void> {
     const file = this.files.get(path.join('/'));
     if (!file) throw new Error('Not found');
     const third = Math.ceil(file.bytes.length / 3);
-    for (let at = 0; at < file.bytes.length; at += third) onPiece(file.bytes.slice(at, at + third));
+    for (let at = 0; at < file.bytes.length; at += third) {
+      if (cancelled?.()) throw new CancelError();
+      onPiece(file.bytes.slice(at, at + third));
+    }
   }
 
   /**

@@ -5,6 +5,8 @@ import { attachDocuments, DocumentFiles } from './documents-feature';
 import { answerDialog, MemoryDrive, topDialogText } from './file-test-kit';
 import { LARGE_FILE_BYTES, openPickedFiles } from './open-flow';
 import { RecentFiles, readRecentFiles } from './recent-files';
+import { READ_PROGRESS_DELAY_MS } from './read-progress';
+import { CancelError } from '../core/errors';
 
 let app: App;
 let drive: MemoryDrive;
@@ -107,6 +109,37 @@ describe('opening a file through the host', () => {
     await files.openNativeFile(app, 'C', ['x'], 'a.txt');
     await files.openNativeFile(app, 'C', ['X'], 'a.txt');
     expect(app.docs.map((doc) => doc.editor.getValue())).toEqual(['', 'one', 'two']);
+  });
+
+  it('shows a slow read with its share done and a Cancel that stops it silently; a quick read shows nothing', async () => {
+    drive.put('slow.txt', 'abcdef');
+    drive.put('quick.txt', 'fast');
+    let release = (): void => undefined;
+    let cancelledAtEnd: boolean | undefined;
+    const read = drive.readPieces.bind(drive);
+    drive.readPieces = async (path, onPiece, cancelled) => {
+      if (path[0] === 'quick.txt') return read(path, onPiece);
+      onPiece(new Uint8Array([0x61, 0x62, 0x63]));
+      await new Promise<void>((done) => (release = done));
+      cancelledAtEnd = cancelled?.();
+      if (cancelledAtEnd) throw new CancelError();
+      onPiece(new Uint8Array([0x64, 0x65, 0x66]));
+    };
+    const line = () => document.querySelector('.read-progress');
+
+    await files.openNativeFile(app, 'C', [], 'quick.txt');
+    await new Promise((done) => setTimeout(done, READ_PROGRESS_DELAY_MS + 50));
+    expect(line()).toBeNull();
+
+    const opening = files.openNativeFile(app, 'C', [], 'slow.txt');
+    await vi.waitFor(() => expect(line()?.textContent).toBe('slow.txtLoading...50%Cancel'), { timeout: 2000 });
+    line()!.querySelector('button')!.click();
+    release();
+    expect(await opening).toBeNull();
+    expect(cancelledAtEnd).toBe(true);
+    expect(line()).toBeNull();
+    expect(tabNames()).toEqual(['Untitled', 'quick.txt']);
+    expect(toastText()).toBe('');
   });
 
   it('reports a file that cannot be read and makes no tab', async () => {

@@ -9,6 +9,7 @@ import type { Doc } from './doc';
 import { addDocument, reportFailure, type DocumentsHost } from './documents-host';
 import { decodeText, type DecodedText } from './encoding';
 import { PieceDecoder } from './piece-decoder';
+import { ReadProgress } from './read-progress';
 import type { FileSource } from './file-source';
 import type { DiskImage } from './save-delta';
 import type { RecentFile } from './recent-files';
@@ -78,7 +79,19 @@ export async function openNativeFile(
     if (entry && !entry.isDir && !(await agreesToLargeFile(name, entry.size))) return null;
     // Pieces are decoded as they arrive.
     const decoder = new PieceDecoder();
-    await source.readPieces(where, (piece) => decoder.push(piece));
+    const progress = new ReadProgress(name, entry?.size ?? 0);
+    try {
+      await source.readPieces(
+        where,
+        (piece) => {
+          decoder.push(piece);
+          progress.advance(piece.length);
+        },
+        progress.cancelled,
+      );
+    } finally {
+      progress.finish();
+    }
     // A file that grew past the limit while it was read is asked about again.
     if ((entry?.size ?? 0) <= LARGE_FILE_BYTES && !(await agreesToLargeFile(name, decoder.size))) return null;
     const decoded = decoder.finish();

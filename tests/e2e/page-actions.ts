@@ -1,0 +1,23 @@
+// What a user does in many end-to-end tests, spelled once: opening a file of drive D through
+// the file browser, and running a command from the palette.
+import type { Page } from 'playwright-core';
+import { expect } from 'vitest';
+
+/** Opens `name` in `folder` of drive D through Ctrl+O and the file browser's path bar. */
+export async function openFromDrive(page: Page, name: string, folder: string[] = []): Promise<void> {
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.fb-dlg .fb-list');
+  await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
+  await page.press('.fb-path', 'Enter');
+  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
+  await page.click('.fb-btns .btn.primary');
+  await page.waitForSelector('.fb-dlg', { state: 'detached' });
+  await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(name);
+}
+
+/** Runs a command of the palette by its title. */
+export async function runCommand(page: Page, title: string): Promise<void> {
+  await page.keyboard.press('Control+Shift+P');
+  await page.fill('.pick-in', title);
+  await page.keyboard.press('Enter');
+}
