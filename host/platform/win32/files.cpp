@@ -71,14 +71,21 @@ SysCode info_of_handle(HANDLE handle, ItemInfo& info) {
   }
   uint64_t size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   fill_info(data.dwFileAttributes, tag, size, data.ftLastWriteTime, data.ftLastAccessTime, info);
+  const uint64_t file_index = (uint64_t(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
   info.device = data.dwVolumeSerialNumber;
-  info.inode = (uint64_t(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
-  // No proof of sameness here: asking for the change time (FileBasicInfo) touched the
-  // file's access time under Wine, so a Windows save keeps no ranges and writes the whole text.
-  info.inode = 0;
-  // Consoles, pipes and other devices are no files to read.
-  DWORD type = GetFileType(handle);
-  info.special = type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
+  info.inode = file_index;
+  // The change time, which no program sets, is only in the basic information.
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof(basic)))
+    info.ctime_ns = (int64_t(basic.ChangeTime.QuadPart) - kUnixEpochIn100ns) * 100;
+  else
+    info.inode = 0;  // no proof of sameness without it
+  // Consoles, pipes and other devices are no files to read; they have no file number. Only
+  // they are asked for their type: under Wine that question touches a disk file's access time.
+  if (file_index == 0) {
+    DWORD type = GetFileType(handle);
+    info.special = type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
+  }
   return 0;
 }
 
