@@ -1,7 +1,8 @@
 // The frame fits every window: in all twenty interface languages, from a 640 × 400 window to a
-// 1920 × 1080 one, at 100 % and 150 % zoom, no control of the top bar, no menu drop-down and no
-// field or button of the file browser (both modes) or the palette lies outside the window or
-// under something else. One page per language; sizes and zoom change in place.
+// 1920 × 1080 one, at 100 % and 150 % zoom, no control of the top bar, no menu name or drop-down,
+// no field of the status bar and no field or button of the file browser (both modes) or the
+// palette lies outside the window, under something else or cut inside its text. One page per
+// language; sizes and zoom change in place.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -73,14 +74,23 @@ function findFaults(selector: string, within: string | null, covered: boolean): 
   );
 }
 
-/** The faults of the current state: top bar, first and last menu, the file browser in both modes, the palette. */
+/** The shown elements of `selector` whose text is wider than their box. */
+function cutTexts(selector: string): Promise<string[]> {
+  return page.$$eval(selector, (els) =>
+    els.filter((el) => el.getClientRects().length > 0 && el.scrollWidth > el.clientWidth + 1).map((el) => `${el.className} "${el.textContent}" text cut`),
+  );
+}
+
+/** The faults of the current state: top bar, status bar, first and last menu, the file browser in both modes, the palette. */
 async function faultsNow(): Promise<string[]> {
   const faults: string[] = [];
-  faults.push(...(await findFaults('.topbar > *:not(.grow), .topbar .mb, .topbar .tb-zoom button', '.topbar', true)));
-  const cut = await page.$$eval('.topbar .mb, .topbar .tb-btn', (els) =>
-    els.filter((el) => el.getClientRects().length > 0 && el.scrollWidth > el.clientWidth + 1).map((el) => `${el.textContent} text cut`),
-  );
-  faults.push(...cut);
+  faults.push(...(await findFaults('.topbar > *:not(.grow), .topbar .mb, .topbar .mb-fold, .topbar .tb-zoom button', '.topbar', true)));
+  faults.push(...(await cutTexts('.topbar .mb, .topbar .mb-fold, .topbar .tb-btn')));
+  // The caret position always stays; the other fields lie whole inside the bar or fold away.
+  const status = '.statusbar > :not(.grow)';
+  faults.push(...(await findFaults(status, '.statusbar', false)).map((f) => `status: ${f}`));
+  faults.push(...(await cutTexts(status)).map((f) => `status: ${f}`));
+  if (!(await page.isVisible('.statusbar .st-lncol'))) faults.push('status: no caret position');
 
   for (const last of [false, true]) {
     await page.keyboard.press('F9');
@@ -133,9 +143,6 @@ describe('the frame in every window', () => {
           const faults = await faultsNow();
           const fold = await page.getAttribute('.topbar', 'data-fold');
           row.push(`${size.width}@${zoom * 100}%:${fold}${faults.length ? '!' : ''}`);
-          // Known open gap: Ukrainian at 640 px and 150 % still spills its menu names; it is
-          // printed in the table but not yet held against the layout.
-          if (language.code === 'uk' && size.width === 640 && zoom === 1.5) continue;
           failures.push(...faults.map((fault) => `${language.code} ${size.width}×${size.height} ${zoom * 100}%: ${fault}`));
         }
       }
