@@ -13,6 +13,9 @@ import { useServedPage } from './harness';
 
 const sandbox = mkdtempSync(join(tmpdir(), 'orveli-fit-drive-'));
 for (let i = 0; i < 30; i++) writeFileSync(join(sandbox, `file-${String(i).padStart(2, '0')}.txt`), 'x\n');
+// A right-to-left name too long for a tab or a file browser row.
+const RTL_NAME = 'تقرير المبيعات السنوي المفصل للربع الأخير من العام الماضي مع الملاحق والجداول والرسوم.txt';
+writeFileSync(join(sandbox, RTL_NAME), 'x\n');
 const served = useServedPage('orveli-fit-e2e-', { width: 1280, height: 840 }, { env: { ORVELI_DRIVES: `D=${sandbox}` } });
 let page: Page;
 
@@ -179,5 +182,34 @@ describe('the frame in every window', () => {
       await open(() => page.keyboard.press('Control+g'), 'Go to line');
     }
     expect(failures).toEqual([]);
+  });
+
+  // Cut at its visual right end, a right-to-left name would lose its beginning and show its end.
+  it('shortens a right-to-left name at its own end, keeping its beginning in view', async () => {
+    // At 100 %: under the page's own zoom, text ranges and boxes are measured in different units.
+    await page.setViewportSize(SIZES[0]!);
+    await setZoom(1);
+    /** Whether the text of `selector` is cut, and whether its first letter lies inside its box. */
+    const startShown = (selector: string) =>
+      page.$eval(selector, (el) => {
+        const text = el.firstChild!;
+        const range = document.createRange();
+        range.setStart(text, 0);
+        range.setEnd(text, 1);
+        const first = range.getBoundingClientRect();
+        const box = el.getBoundingClientRect();
+        return { cut: el.scrollWidth > el.clientWidth + 1, inside: first.left >= box.left - 0.5 && first.right <= box.right + 0.5 };
+      });
+    await page.keyboard.press('Control+o');
+    await page.waitForSelector('.fb-dlg .fb-row');
+    await page.fill('.fb-path', 'D:\\');
+    await page.press('.fb-path', 'Enter');
+    const row = `.fb-row .fb-nm:text-is("${RTL_NAME}")`;
+    await page.waitForSelector(row);
+    expect(await startShown(row)).toEqual({ cut: true, inside: true });
+    await page.dblclick(row);
+    await page.waitForSelector('.fb-dlg', { state: 'detached' });
+    await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(RTL_NAME);
+    expect(await startShown('.tabs .tab.on .tab-name')).toEqual({ cut: true, inside: true });
   });
 });

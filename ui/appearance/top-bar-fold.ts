@@ -143,7 +143,7 @@ export function installTopBarFold(bar: HTMLElement, options: TopBarFoldOptions):
 
   const doc = bar.ownerDocument;
   const win = doc.defaultView;
-  // The page root, not the bar: the bar's own height changes when it folds onto two rows.
+  // The page root follows the window and the zoom.
   if (win && 'ResizeObserver' in win) new win.ResizeObserver(() => refit()).observe(doc.documentElement);
   if (win && 'MutationObserver' in win) {
     // Texts that change in place (the font size, the skin's name, a relabelled button), and

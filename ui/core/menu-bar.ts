@@ -267,9 +267,10 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
     });
     // A folded menu's name is wider than the mark it stands in for; where it would run past
     // the window, the names before it give way, the first ones first.
-    const end = overlay.getBoundingClientRect().right - DROP_MIN_LEFT * scale;
+    const room = overlay.getBoundingClientRect();
+    const end = room.right - DROP_MIN_LEFT * scale;
     for (const chip of nameBar.children) {
-      if (nameBar.getBoundingClientRect().right <= end + 0.5) break;
+      if (room.width === 0 || nameBar.getBoundingClientRect().right <= end + 0.5) break;
       if (chip instanceof HTMLElement && !chip.classList.contains('on')) chip.hidden = true;
     }
     const name = nameBar.querySelector('.menu-name.on')?.getBoundingClientRect() ?? null;
