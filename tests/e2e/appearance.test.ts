@@ -1,6 +1,6 @@
 // Skins, zoom and the narrow-window rules in Chromium against the real host: F10's live
 // preview and its Escape, the bright/dark switch between the house skins, Ctrl+= zoom, and
-// what the top bar keeps at 900 px and 850 px.
+// what the top bar keeps at 900 px and 850 px, and what the status bar keeps in a narrow window.
 import { type Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useServedPage } from './harness';
@@ -91,5 +91,34 @@ describe('narrow windows', () => {
       });
       expect(overflow, `top bar overflow at ${width} px`).toBeLessThanOrEqual(0);
     }
+  });
+
+  it('folds the status bar\'s lesser fields whole, by priority, and keeps the caret position', async () => {
+    // Kept longest, in order; the large-file mark is never folded but empty here.
+    const fields = ['.st-lncol', '.st-lang', '.st-enc', '.st-eol', '.st-len'];
+    const state = () =>
+      page.evaluate((selectors) => {
+        const bar = document.querySelector<HTMLElement>('.statusbar')!.getBoundingClientRect();
+        const shownFields = selectors.filter((s) => document.querySelector<HTMLElement>(`.statusbar ${s}`)!.getClientRects().length > 0);
+        const whole = shownFields.every((s) => {
+          const el = document.querySelector<HTMLElement>(`.statusbar ${s}`)!;
+          const box = el.getBoundingClientRect();
+          return el.scrollWidth <= el.clientWidth + 1 && box.left >= bar.left - 0.5 && box.right <= bar.right + 0.5;
+        });
+        return { shown: shownFields, whole };
+      }, fields);
+    await resize(1280);
+    expect(await state()).toEqual({ shown: fields, whole: true });
+    await resize(640);
+    for (const label of ['110%', '125%', '150%', '175%', '200%', '250%']) {
+      await page.keyboard.press('Control+=');
+      await expect.poll(() => page.textContent('.zoom-pct')).toBe(label);
+    }
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const narrow = await state();
+    expect(narrow.whole).toBe(true);
+    expect(narrow.shown.length).toBeLessThan(fields.length);
+    expect(narrow.shown).toEqual(fields.slice(0, narrow.shown.length));
+    await page.keyboard.press('Control+0');
   });
 });

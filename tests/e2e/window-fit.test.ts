@@ -1,7 +1,8 @@
 // The frame fits every window: in all twenty interface languages, from a 640 × 400 window to a
-// 1920 × 1080 one, at 100 % and 150 % zoom, no control of the top bar, no menu drop-down and no
-// field or button of the file browser (both modes) or the palette lies outside the window or
-// under something else. One page per language; sizes and zoom change in place.
+// 1920 × 1080 one, at 100 % and 150 % zoom, no control of the top bar, no menu name or drop-down,
+// no field of the status bar and no field or button of the file browser (both modes) or the
+// palette lies outside the window, under something else or cut inside its text. One page per
+// language; sizes and zoom change in place.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,6 +13,9 @@ import { useServedPage } from './harness';
 
 const sandbox = mkdtempSync(join(tmpdir(), 'orveli-fit-drive-'));
 for (let i = 0; i < 30; i++) writeFileSync(join(sandbox, `file-${String(i).padStart(2, '0')}.txt`), 'x\n');
+// A right-to-left name too long for a tab or a file browser row.
+const RTL_NAME = 'تقرير المبيعات السنوي المفصل للربع الأخير من العام الماضي مع الملاحق والجداول والرسوم.txt';
+writeFileSync(join(sandbox, RTL_NAME), 'x\n');
 const served = useServedPage('orveli-fit-e2e-', { width: 1280, height: 840 }, { env: { ORVELI_DRIVES: `D=${sandbox}` } });
 let page: Page;
 
@@ -73,14 +77,23 @@ function findFaults(selector: string, within: string | null, covered: boolean): 
   );
 }
 
-/** The faults of the current state: top bar, first and last menu, the file browser in both modes, the palette. */
+/** The shown elements of `selector` whose text is wider than their box. */
+function cutTexts(selector: string): Promise<string[]> {
+  return page.$$eval(selector, (els) =>
+    els.filter((el) => el.getClientRects().length > 0 && el.scrollWidth > el.clientWidth + 1).map((el) => `${el.className} "${el.textContent}" text cut`),
+  );
+}
+
+/** The faults of the current state: top bar, status bar, first and last menu, the file browser in both modes, the palette. */
 async function faultsNow(): Promise<string[]> {
   const faults: string[] = [];
-  faults.push(...(await findFaults('.topbar > *:not(.grow), .topbar .mb, .topbar .tb-zoom button', '.topbar', true)));
-  const cut = await page.$$eval('.topbar .mb, .topbar .tb-btn', (els) =>
-    els.filter((el) => el.getClientRects().length > 0 && el.scrollWidth > el.clientWidth + 1).map((el) => `${el.textContent} text cut`),
-  );
-  faults.push(...cut);
+  faults.push(...(await findFaults('.topbar > *:not(.grow), .topbar .mb, .topbar .mb-fold, .topbar .tb-zoom button', '.topbar', true)));
+  faults.push(...(await cutTexts('.topbar .mb, .topbar .mb-fold, .topbar .tb-btn')));
+  // The caret position always stays; the other fields lie whole inside the bar or fold away.
+  const status = '.statusbar > :not(.grow)';
+  faults.push(...(await findFaults(status, '.statusbar', false)).map((f) => `status: ${f}`));
+  faults.push(...(await cutTexts(status)).map((f) => `status: ${f}`));
+  if (!(await page.isVisible('.statusbar .st-lncol'))) faults.push('status: no caret position');
 
   for (const last of [false, true]) {
     await page.keyboard.press('F9');
@@ -133,9 +146,6 @@ describe('the frame in every window', () => {
           const faults = await faultsNow();
           const fold = await page.getAttribute('.topbar', 'data-fold');
           row.push(`${size.width}@${zoom * 100}%:${fold}${faults.length ? '!' : ''}`);
-          // Known open gap: Ukrainian at 640 px and 150 % still spills its menu names; it is
-          // printed in the table but not yet held against the layout.
-          if (language.code === 'uk' && size.width === 640 && zoom === 1.5) continue;
           failures.push(...faults.map((fault) => `${language.code} ${size.width}×${size.height} ${zoom * 100}%: ${fault}`));
         }
       }
@@ -172,5 +182,34 @@ describe('the frame in every window', () => {
       await open(() => page.keyboard.press('Control+g'), 'Go to line');
     }
     expect(failures).toEqual([]);
+  });
+
+  // Cut at its visual right end, a right-to-left name would lose its beginning and show its end.
+  it('shortens a right-to-left name at its own end, keeping its beginning in view', async () => {
+    // At 100 %: under the page's own zoom, text ranges and boxes are measured in different units.
+    await page.setViewportSize(SIZES[0]!);
+    await setZoom(1);
+    /** Whether the text of `selector` is cut, and whether its first letter lies inside its box. */
+    const startShown = (selector: string) =>
+      page.$eval(selector, (el) => {
+        const text = el.firstChild!;
+        const range = document.createRange();
+        range.setStart(text, 0);
+        range.setEnd(text, 1);
+        const first = range.getBoundingClientRect();
+        const box = el.getBoundingClientRect();
+        return { cut: el.scrollWidth > el.clientWidth + 1, inside: first.left >= box.left - 0.5 && first.right <= box.right + 0.5 };
+      });
+    await page.keyboard.press('Control+o');
+    await page.waitForSelector('.fb-dlg .fb-row');
+    await page.fill('.fb-path', 'D:\\');
+    await page.press('.fb-path', 'Enter');
+    const row = `.fb-row .fb-nm:text-is("${RTL_NAME}")`;
+    await page.waitForSelector(row);
+    expect(await startShown(row)).toEqual({ cut: true, inside: true });
+    await page.dblclick(row);
+    await page.waitForSelector('.fb-dlg', { state: 'detached' });
+    await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(RTL_NAME);
+    expect(await startShown('.tabs .tab.on .tab-name')).toEqual({ cut: true, inside: true });
   });
 });

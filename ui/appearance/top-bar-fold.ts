@@ -2,7 +2,8 @@
 // skin's font and the zoom, so no fixed window width can say what fits: the bar is measured
 // instead. Whenever its size or content changes, the fold steps below are tried in order until
 // nothing spills over the bar's end; the commands of the buttons folded away stay one click
-// away in the "More" button's list.
+// away in the "More" button's list. When even that is not enough, the menu names fold away
+// from the last one: the menu bar's fold mark ("»") stands in for them and opens the first.
 
 import { makeElement } from '../core/dom';
 import { translate } from '../core/i18n';
@@ -27,8 +28,10 @@ export const FOLD_STEPS: readonly FoldStep[] = [
   { cls: 'fold-brand', hidesCommands: false },
   { cls: 'fold-tight', hidesCommands: false },
   { cls: 'fold-icons', hidesCommands: true },
-  { cls: 'fold-wrap', hidesCommands: false },
 ];
+
+// The menu names that always stay: the first one, beside the fold mark.
+const NAMES_KEPT = 1;
 
 /**
  * The fewest steps after which `fits` holds; all of them when nothing is enough. `apply(n)`
@@ -104,17 +107,24 @@ export function installTopBarFold(bar: HTMLElement, options: TopBarFoldOptions):
   bar.append(more);
 
   let level = -1;
+  // Past the class steps, each further level folds one more menu name, from the last.
   const apply = (next: number): void => {
     FOLD_STEPS.forEach((step, i) => bar.classList.toggle(step.cls, i < next));
     const folded = FOLD_STEPS.slice(0, next).some((step) => step.hidesCommands);
     more.hidden = !folded;
+    const names = [...bar.querySelectorAll<HTMLElement>('.topmenu .mb')];
+    const namesFolded = Math.max(0, next - FOLD_STEPS.length);
+    names.forEach((name, i) => (name.hidden = i >= names.length - namesFolded));
+    const mark = bar.querySelector<HTMLElement>('.topmenu .mb-fold');
+    if (mark) mark.hidden = namesFolded === 0;
   };
   let fitting = false;
   const refit = (): void => {
     if (fitting || !bar.isConnected) return;
     fitting = true;
     try {
-      level = foldLevel(apply, () => barFits(bar));
+      const names = bar.querySelectorAll('.topmenu .mb').length;
+      level = foldLevel(apply, () => barFits(bar), FOLD_STEPS.length + Math.max(0, names - NAMES_KEPT));
       bar.dataset.fold = String(level);
     } finally {
       fitting = false;
@@ -133,7 +143,7 @@ export function installTopBarFold(bar: HTMLElement, options: TopBarFoldOptions):
 
   const doc = bar.ownerDocument;
   const win = doc.defaultView;
-  // The page root, not the bar: the bar's own height changes when it folds onto two rows.
+  // The page root follows the window and the zoom.
   if (win && 'ResizeObserver' in win) new win.ResizeObserver(() => refit()).observe(doc.documentElement);
   if (win && 'MutationObserver' in win) {
     // Texts that change in place (the font size, the skin's name, a relabelled button), and

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { buildMenuModel, fillMenuBar, isMenuOpen, showMenu, type Menu } from './menu-bar';
+import { buildMenuModel, fillMenuBar, FOLD_MARK, isMenuOpen, showMenu, type Menu } from './menu-bar';
 
 function key(target: Element, keyName: string, init: KeyboardEventInit = {}): KeyboardEvent {
   const event = new KeyboardEvent('keydown', { key: keyName, bubbles: true, cancelable: true, ...init });
@@ -161,6 +161,44 @@ describe('the menu overlay', () => {
   it('keeps the drop-down at least 8 pixels from the left edge', () => {
     void showMenu(menus, menuBarEl, 0);
     expect((overlay().querySelector('.menu-drop') as HTMLElement).style.left).toBe('8px');
+  });
+});
+
+describe('the menu overlay with names folded away by a narrow top bar', () => {
+  const seven: Menu[] = ['Files', 'Edit', 'Search', 'View', 'Language', 'Config', 'Help'].map((name) => ({ name, items: [item(`${name} item`)] }));
+  const names = () => [...overlay().querySelectorAll('.menu-name')].filter((name) => !(name as HTMLElement).hidden).map((name) => name.textContent);
+  const press = (el: Element) => el.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true }));
+
+  // The top bar folds the last two names: Config and Help.
+  beforeEach(() => {
+    fillMenuBar(menuBarEl, vi.fn());
+    [...menuBarEl.querySelectorAll<HTMLElement>('.mb')].slice(5).forEach((name) => (name.hidden = true));
+  });
+
+  it('shows the folded menus in one place after the others: the mark, or the current one by name', () => {
+    void showMenu(seven, menuBarEl, 4);
+    expect(names()).toEqual(['Files', 'Edit', 'Search', 'View', 'Language', FOLD_MARK]);
+    key(overlay(), 'ArrowRight');
+    expect(names()).toEqual(['Files', 'Edit', 'Search', 'View', 'Language', 'Config']);
+    expect(currentName()).toBe('Config');
+    expect(currentItem()).toBe('Config item');
+    key(overlay(), 'ArrowRight');
+    expect(names()).toEqual(['Files', 'Edit', 'Search', 'View', 'Language', 'Help']);
+    key(overlay(), 'ArrowRight');
+    expect(currentName()).toBe('Files');
+    expect(names().at(-1)).toBe(FOLD_MARK);
+  });
+
+  it('opens the first folded menu from the mark, in the overlay and in the top bar', () => {
+    void showMenu(seven, menuBarEl, 0);
+    press([...overlay().querySelectorAll('.menu-name')].at(-1)!);
+    expect(currentName()).toBe('Config');
+
+    const open = vi.fn();
+    fillMenuBar(menuBarEl, open);
+    menuBarEl.querySelectorAll<HTMLElement>('.mb')[3]!.hidden = true;
+    press(menuBarEl.querySelector('.mb-fold')!);
+    expect(open).toHaveBeenCalledWith(3);
   });
 });
 

@@ -67,26 +67,41 @@ export function buildMenuModel(
   }));
 }
 
+/** The mark that stands in the menu bar for the names folded away in a narrow window. */
+export const FOLD_MARK = '\u00BB';
+
+/** The indexes of the menu names that the top bar has folded away (hidden), in order. */
+export function foldedMenus(menuBarEl: HTMLElement): number[] {
+  return [...menuBarEl.querySelectorAll<HTMLElement>('.mb')].flatMap((name, index) => (name.hidden ? [index] : []));
+}
+
 /**
- * Fills the top bar's menu element with the seven names (`span.mb`); a mouse press on a name
- * calls `open` with its index and keeps the focus where it is.
+ * Fills the top bar's menu element with the seven names (`span.mb`) and the fold mark
+ * (`span.mb-fold`, hidden until the top bar folds names away); a mouse press on a name calls
+ * `open` with its index, on the mark with the first folded one, and keeps the focus where it is.
  */
 export function fillMenuBar(menuBarEl: HTMLElement, open: (index: number) => void): void {
   watchPointer();
+  const press = (index: () => number) => (event: MouseEvent) => {
+    event.preventDefault();
+    open(index());
+  };
+  const moreTitle = translate('More');
   menuBarEl.replaceChildren(
     ...MENU_NAMES.map((name, index) =>
       makeElement('span', {
         cls: 'mb',
         text: translate(name),
         attrs: { role: 'menuitem', 'aria-haspopup': 'menu' },
-        on: {
-          mousedown: (event) => {
-            event.preventDefault();
-            open(index);
-          },
-        },
+        on: { mousedown: press(() => index) },
       }),
     ),
+    makeElement('span', {
+      cls: 'mb-fold',
+      text: FOLD_MARK,
+      attrs: { role: 'menuitem', 'aria-haspopup': 'menu', title: moreTitle, 'aria-label': moreTitle, hidden: '' },
+      on: { mousedown: press(() => foldedMenus(menuBarEl)[0] ?? 0) },
+    }),
   );
 }
 
@@ -160,28 +175,36 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
     item = 0;
   };
 
-  function render(): void {
-    nameBar.replaceChildren(
-      ...menus.map((menu, index) =>
-        makeElement(
-          'span',
-          {
-            cls: index === current ? 'menu-name on' : 'menu-name',
-            attrs: { role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': index === current },
-            on: {
-              mousedown: (event) => {
-                // The names are rebuilt at once; the overlay must not take the press for one outside.
-                event.preventDefault();
-                event.stopPropagation();
-                selectMenu(index);
-                render();
-              },
-            },
+  // The names the top bar has folded away share one place, after the shown names: the fold
+  // mark, or the name of the folded menu that is current.
+  const folded = new Set(foldedMenus(menuBarEl));
+  const nameChip = (on: boolean, content: readonly (string | Node)[], choose: number): HTMLElement =>
+    makeElement(
+      'span',
+      {
+        cls: on ? 'menu-name on' : 'menu-name',
+        attrs: { role: 'menuitem', 'aria-haspopup': 'menu', 'aria-expanded': on },
+        on: {
+          mousedown: (event) => {
+            // The names are rebuilt at once; the overlay must not take the press for one outside.
+            event.preventDefault();
+            event.stopPropagation();
+            selectMenu(choose);
+            render();
           },
-          ...nameWithAccess(menu.name, menu.access ?? ''),
-        ),
-      ),
+        },
+      },
+      ...content,
     );
+  const nameOf = (index: number): HTMLElement => nameChip(index === current, nameWithAccess(menus[index]!.name, menus[index]!.access ?? ''), index);
+
+  function render(): void {
+    const names = menus.flatMap((_, index) => (folded.has(index) ? [] : [nameOf(index)]));
+    if (folded.size > 0) {
+      const first = Math.min(...folded);
+      names.push(folded.has(current) ? nameOf(current) : nameChip(false, [FOLD_MARK], first));
+    }
+    nameBar.replaceChildren(...names);
     drop.setAttribute('aria-label', menus[current]!.name);
     // A menu with toggles keeps a column for their check marks, so that the titles align.
     const hasToggles = items().some((entry) => entry.checked !== undefined);
@@ -235,19 +258,22 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
   function place(): void {
     const bar = menuBarEl.getBoundingClientRect();
     const scale = screenScale(overlay);
-    // Names folded onto two rows in the top bar take two rows here too.
-    const tops = new Set([...menuBarEl.children].map((child) => Math.round(child.getBoundingClientRect().top)));
-    const wraps = tops.size > 1;
     Object.assign(nameBar.style, {
       position: 'absolute',
       left: `${bar.left / scale}px`,
       top: `${bar.top / scale}px`,
-      width: wraps ? `${bar.width / scale}px` : '',
       height: `${bar.height / scale}px`,
       padding: '0',
     });
-    nameBar.classList.toggle('wraps', wraps);
-    const name = nameBar.children[current]?.getBoundingClientRect() ?? null;
+    // A folded menu's name is wider than the mark it stands in for; where it would run past
+    // the window, the names before it give way, the first ones first.
+    const room = overlay.getBoundingClientRect();
+    const end = room.right - DROP_MIN_LEFT * scale;
+    for (const chip of nameBar.children) {
+      if (room.width === 0 || nameBar.getBoundingClientRect().right <= end + 0.5) break;
+      if (chip instanceof HTMLElement && !chip.classList.contains('on')) chip.hidden = true;
+    }
+    const name = nameBar.querySelector('.menu-name.on')?.getBoundingClientRect() ?? null;
     const spot = dropPlace(name, bar.bottom, drop.offsetWidth, { width: overlay.clientWidth, height: overlay.clientHeight, scale }, DROP_GAP, DROP_MIN_LEFT);
     drop.style.left = `${spot.left}px`;
     drop.style.top = `${spot.top}px`;

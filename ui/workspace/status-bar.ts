@@ -1,5 +1,6 @@
 // The status bar: caret position, text length, the large-file mark, the document's language
-// (a button that opens the language picker), its encoding and its line ending.
+// (a button that opens the language picker), its encoding and its line ending. In a narrow
+// window the lesser fields fold away (status-bar-fold.ts).
 
 import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
@@ -7,6 +8,7 @@ import type { EditorStatus } from '../editor/editor';
 import { languageById } from '../editor/languages';
 import type { Doc } from './doc';
 import { encodingLabel, lineEndingLabel } from './encoding';
+import { installStatusBarFold } from './status-bar-fold';
 
 /** The status bar's element and its fields. */
 export class StatusBar {
@@ -18,6 +20,7 @@ export class StatusBar {
   readonly statusEol = makeElement('span', { cls: 'st-eol muted' });
   /** The `div.statusbar` holding the fields in order. */
   readonly element: HTMLDivElement;
+  private readonly fold: { refitSoon: () => void };
 
   /** Builds the bar; a click on the language button calls `pickLanguage`. */
   constructor(pickLanguage: () => void) {
@@ -37,6 +40,7 @@ export class StatusBar {
       this.statusEnc,
       this.statusEol,
     );
+    this.fold = installStatusBarFold(this.element);
   }
 
   /** Shows an editor's status and, when a document is active, its language, encoding and line ending. */
@@ -45,6 +49,7 @@ export class StatusBar {
     setText(this.statusLine, translate('Ln {line}, Col {col}', { line: status.line, col: status.col }));
     setText(this.statusLen, translate('{n} lines · {len} chars', { n: status.totalLines, len: status.length }));
     setText(this.statusLarge, status.large ? translate('large file') : '');
+    this.fold.refitSoon();
     if (!doc) return;
     const name = languageById(doc.language).name;
     setText(this.statusLang, name);
@@ -60,5 +65,6 @@ export class StatusBar {
       field.textContent = '';
     }
     this.statusLang.removeAttribute('title');
+    this.fold.refitSoon();
   }
 }
