@@ -220,6 +220,14 @@ describe('a double click chooses in every picker', () => {
     await page.waitForSelector('.fb-dlg .fb-list');
     await page.fill('.fb-path', 'D:\\');
     await page.press('.fb-path', 'Enter');
+    // The folder's own listing, not the start folder's that it replaces: the row stays put.
+    await expect
+      .poll(async () => {
+        const row = await page.waitForSelector('.fb-list .fb-row:has(.fb-nm:text-is("recent.txt"))');
+        await page.waitForTimeout(300);
+        return row.evaluate((el) => el.isConnected);
+      })
+      .toBe(true);
     // The file browser: a double click on a file opens it.
     await page.locator('.fb-row', { has: page.locator('.fb-nm:text-is("recent.txt")') }).dblclick();
     await page.waitForSelector('.fb-dlg', { state: 'detached' });
