@@ -77,7 +77,7 @@ SessionStore::SessionStore(fs::path root, unsigned long process, std::function<b
 std::optional<fs::path> SessionStore::default_root() {
   std::optional<fs::path> data = platform::user_data_folder();
   if (!data) return std::nullopt;
-  return *data / "com.corvane.orveli" / "sessions";
+  return *data / "sessions";
 }
 
 bool SessionStore::is_own(const std::string& name) const {

@@ -33,8 +33,8 @@ class SessionStore {
   SessionStore(std::filesystem::path root, unsigned long process,
                std::function<bool(unsigned long)> alive, uint64_t bound = kSessionTextBound);
 
-  // The store of this program: <user data folder>/com.corvane.orveli/sessions; nullopt
-  // without a data folder.
+  // The store of this program: <user data folder>/sessions (the program's own data folder,
+  // com.corvane.orveli under the system's); nullopt without one.
   static std::optional<std::filesystem::path> default_root();
 
   const std::string& instance() const { return instance_; }

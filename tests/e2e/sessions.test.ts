@@ -73,7 +73,7 @@ it('brings back the tabs and unsaved texts of a killed host, and saves them as t
   // The tab that was active is active again, with its caret where it was.
   expect(await second.page.textContent('.tabs .tab.on .tab-name')).toBe('* wide.txt');
   expect(await second.page.inputValue('.ed-ta')).toBe('one\ntwo\nthree');
-  expect(await second.page.$eval('.ed-ta', (area) => (area as HTMLTextAreaElement).selectionStart)).toBe('one\ntwo\nth'.length);
+  expect(await second.page.$eval('.ed-ta', (area) => (area as HTMLTextAreaElement).selectionStart)).toBe('one\ntwo\nthr'.length);
   expect(await second.page.textContent('.st-enc')).toBe('UTF-16 LE');
   expect(await second.page.textContent('.st-eol')).toBe('CRLF');
   // Nothing was written to the file meanwhile.
