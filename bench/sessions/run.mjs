@@ -29,6 +29,8 @@ function textOf(size) {
 writeFileSync(join(work, 'five.js'), textOf(SMALL));
 writeFileSync(join(work, 'large.js'), textOf(LARGE));
 
+const children = [];
+
 async function startHost(file) {
   const port = await freePort();
   const child = spawn(hostBinary(), ['--serve', '--port', String(port), file], {
@@ -36,6 +38,7 @@ async function startHost(file) {
     env: { ...process.env, ORVELI_DRIVES: `D=${work}`, XDG_DATA_HOME: data },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  children.push(child);
   const address = await new Promise((done) => createInterface({ input: child.stdout }).once('line', done));
   return { child, address: address.trim() };
 }
@@ -131,6 +134,7 @@ try {
   console.log(`                                      p95 ratio on/off ${(p95(latency.on) / p95(latency.off)).toFixed(3)} (target <= 1.10)`);
   console.log(`24 MiB document, last key to its backup in the store: ${landed.map((x) => `${x} ms`).join(', ')}; worst ${Math.max(...landed)} ms (target <= 2000 ms)`);
 } finally {
+  for (const child of children) child.kill('SIGKILL');
   await browser.close();
   rmSync(work, { recursive: true, force: true });
 }
