@@ -60,7 +60,9 @@ void add_session_commands(CommandTable& table) {
                     }});
   table.add(Command{"session_drop", RunMode::Pooled, ArgSource::JsonBody, {claim, {"name", ArgType::Text}},
                     [](CommandContext& context) {
-                      store().drop(text_arg(context.args, "claim"), text_arg(context.args, "name"));
+                      auto aside = context.args.find("aside");
+                      store().drop(text_arg(context.args, "claim"), text_arg(context.args, "name"),
+                                   aside != context.args.end() && aside->is_boolean() && aside->get<bool>());
                       return CommandResult::null();
                     }});
 }

@@ -219,11 +219,15 @@ void SessionStore::save_index(const std::string& claim, const Json& index) {
   }
 }
 
-void SessionStore::drop(const std::string& claim, const std::string& name) {
+void SessionStore::drop(const std::string& claim, const std::string& name, bool aside) {
   std::lock_guard lock(mutex_);
   check_claim(claim);
   if (!is_own(name)) throw CommandFailure("No such session");
   std::error_code error;
+  if (aside) {
+    set_aside(root_ / from_utf8(name), name);
+    return;
+  }
   fs::remove_all(root_ / from_utf8(name), error);
   if (error) throw CommandFailure("The session cannot be removed: " + error.message());
 }

@@ -55,8 +55,9 @@ class SessionStore {
   // Replaces session.json with `index` and removes the texts it no longer names.
   void save_index(const std::string& claim, const Json& index);
 
-  // Removes a session this instance took over, once its work is in this instance's own.
-  void drop(const std::string& claim, const std::string& name);
+  // Removes a session this instance took over, once its work is in this instance's own; with
+  // `aside`, moves it to set-aside instead (some of it could not be brought back).
+  void drop(const std::string& claim, const std::string& name, bool aside = false);
 
  private:
   std::filesystem::path own() const { return root_ / instance_; }

@@ -166,6 +166,15 @@ TEST_F(SessionStoreTest, ADamagedListIsSetAsideOnceAndItsTextsStillComeBack) {
   EXPECT_EQ(kept, "{\"tabs\": [{\"name\": \"cut");
   // Told once: the next load finds nothing more to set aside.
   EXPECT_TRUE(store->load("p")["setAside"].is_null());
+
+  // A session the page could not wholly bring back is moved aside, texts and all, not deleted.
+  const std::string name = session["name"];
+  store->drop("p", name, true);
+  EXPECT_FALSE(fs::exists(root / name));
+  bool found = false;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "set-aside"))
+    if (entry.path().filename() == "k1.txt") found = true;
+  EXPECT_TRUE(found);
 }
 
 TEST_F(SessionStoreTest, InstancesKeepTheirOwnSessionsAndTakeOverThoseOfEndedOnes) {

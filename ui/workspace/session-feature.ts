@@ -43,6 +43,7 @@ export function attachSessions(store: SessionStoreClient = new SessionStoreClien
     instance = loaded.instance;
     const current = new SessionKeeper(app, store);
     keeper = current;
+    let lost = 0;
     const kept = loaded.sessions.some((session) => session.index !== null || session.texts.length > 0);
     if (restore && kept) {
       const first = app.docs[0];
@@ -55,16 +56,20 @@ export function attachSessions(store: SessionStoreClient = new SessionStoreClien
         app.renderTabs();
       }
       for (const [doc, time] of outcome.seen) current.markSeen(doc, time);
+      lost = outcome.lost;
       const problems: string[] = [];
       if (loaded.setAside !== null) problems.push(translate('The list of kept tabs was damaged; it was moved to {folder}.', { folder: loaded.setAside }));
       if (outcome.lost > 0) problems.push(translate('Some kept tabs or texts could not be read and were left out.'));
       if (problems.length > 0) void messageBox(translate('Kept work'), problems);
     }
-    // What was taken over from ended instances goes once this instance keeps it itself.
+    // What was taken over from ended instances goes once this instance keeps it itself; when
+    // it was not brought back (keeping turned on while working), it waits for the next start.
     const taken = loaded.sessions.map((session) => session.name).filter((name) => name !== instance);
-    current.onFirstIndex(async () => {
-      for (const name of taken) await store.drop(name).catch(() => undefined);
-    });
+    // What could not be brought back is moved aside with the rest of its session, not deleted.
+    if (restore)
+      current.onFirstIndex(async () => {
+        for (const name of taken) await store.drop(name, lost > 0).catch(() => undefined);
+      });
     if (keeper === current) current.start();
   }
 

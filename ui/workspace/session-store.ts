@@ -63,7 +63,8 @@ export class SessionStoreClient {
     return invoke('session_save', { claim: this.claim, index }).then(() => undefined);
   }
 
-  drop(name: string): Promise<void> {
-    return invoke('session_drop', { claim: this.claim, name }).then(() => undefined);
+  /** Removes session `name`, or with `aside` moves it to the set-aside folder. */
+  drop(name: string, aside = false): Promise<void> {
+    return invoke('session_drop', { claim: this.claim, name, aside }).then(() => undefined);
   }
 }
