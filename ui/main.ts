@@ -9,12 +9,14 @@ import { attachDocuments } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
 import { attachEmptyState } from './workspace/empty-state';
 import { attachMenuKeys } from './workspace/menu-keys-feature';
+import { attachSessions } from './workspace/session-feature';
 import { attachTabSwitching } from './workspace/tabs-feature';
 import { attachWindowPlacement } from './workspace/window-placement';
 
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
   attachDocuments(),
+  attachSessions(),
   attachSearch(),
   attachFormatter(),
   attachHelp(),

@@ -258,6 +258,13 @@ CommandResult write_command(CommandContext& context) {
   if (names.empty()) throw CommandFailure("Invalid path");
   const std::string drive = args.at("drive").get<std::string>();
   std::string resolved = resolve_address(context.state, drive, names);
+  if (resolved == resolve_address(context.state, drive, {})) throw CommandFailure("Invalid path");
+  return CommandResult::json(write_file_chunk(args, resolved, names.back(), context.body));
+}
+
+}  // namespace
+
+Json write_file_chunk(const Json& args, const std::string& resolved, const std::string& name, std::string_view body) {
   const std::string tag = args.at("tag").get<std::string>();
   if (!is_write_tag(tag)) throw CommandFailure("Bad write tag");
 
@@ -267,7 +274,6 @@ CommandResult write_command(CommandContext& context) {
   if (exists && existing.is_dir) throw CommandFailure("A folder with this name exists");
   // A file that is gone is no change worth asking about: the write makes it again.
   if (exists && changed_since_known(args, existing)) throw CommandFailure("The file was changed by another program");
-  if (resolved == resolve_address(context.state, drive, {})) throw CommandFailure("Invalid path");
   std::string parent = parent_of(target);
   if (parent.empty()) throw CommandFailure("Invalid path");
   if (platform::SysCode code = create_folders(parent)) fail_with(code);
@@ -314,13 +320,13 @@ CommandResult write_command(CommandContext& context) {
       throw;
     }
   }
-  if (platform::SysCode code = steps.write(file, context.body.data(), context.body.size())) abandon(file, partial, code);
+  if (platform::SysCode code = steps.write(file, body.data(), body.size())) abandon(file, partial, code);
   if (platform::SysCode code = platform::handle_info(file, opened)) abandon(file, partial, code);
   if (!last) {
     // Some file systems only report a failed write when the file is closed.
     if (platform::SysCode code = file.close()) abandon(file, partial, code);
     claim.release(record_of(opened));
-    return CommandResult::null();
+    return nullptr;
   }
 
   // A target marked read-only is not replaced behind its owner's back.
@@ -345,13 +351,15 @@ CommandResult write_command(CommandContext& context) {
   // Makes the rename itself survive a power cut; the new file is in place either way.
   platform::flush_folder(parent);
   platform::ItemInfo written;
-  if (platform::stat_item(target, true, written) != 0) return CommandResult::null();
-  Json entry = entry_json(names.back(), written, false);
+  if (platform::stat_item(target, true, written) != 0) return nullptr;
+  Json entry = entry_json(name, written, false);
   // The id proves a later save's kept ranges come from these bytes; a file that another
   // program has put there since the rename gets none.
   if (std::string id = identity_of(written); !id.empty() && same_file(written, opened)) entry["id"] = id;
-  return CommandResult::json(std::move(entry));
+  return entry;
 }
+
+namespace {
 
 CommandResult abort_write_command(CommandContext& context) {
   std::string resolved = resolve_args(context);

@@ -8,6 +8,7 @@
 #include "launch/launch_commands.h"
 #include "lib/command_table.h"
 #include "path/address.h"
+#include "session/session_commands.h"
 
 namespace orveli {
 
@@ -21,6 +22,7 @@ CommandTable build_command_table() {
   add_long_commands(table);
   add_launch_commands(table);
   add_assoc_commands(table);
+  add_session_commands(table);
   return table;
 }
 

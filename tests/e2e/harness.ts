@@ -43,10 +43,25 @@ export interface ServedHost {
   port: number;
 }
 
-/** Starts `orveli --serve` on a free port with extra environment variables, and `files` in folder `cwd`. */
+// Data folders made for hosts that were given none, removed when the test process ends.
+const madeDataFolders: string[] = [];
+process.once('exit', () => {
+  for (const folder of madeDataFolders) rmSync(folder, { recursive: true, force: true });
+});
+
+/**
+ * Starts `orveli --serve` on a free port with extra environment variables, and `files` in folder
+ * `cwd`. A host given no XDG_DATA_HOME gets a fresh one, so no test ever takes over the kept
+ * work of another test's host (or of the user).
+ */
 export async function startHost(env: Record<string, string> = {}, files: string[] = [], cwd?: string): Promise<ServedHost> {
   const port = await freePort();
-  const child = spawn(HOST_BIN, ['--serve', '--port', String(port), ...files], { stdio: 'pipe', env: { ...process.env, ...env }, ...(cwd ? { cwd } : {}) });
+  const data: Record<string, string> = {};
+  if (env.XDG_DATA_HOME === undefined) {
+    data.XDG_DATA_HOME = mkdtempSync(join(tmpdir(), 'orveli-data-'));
+    madeDataFolders.push(data.XDG_DATA_HOME);
+  }
+  const child = spawn(HOST_BIN, ['--serve', '--port', String(port), ...files], { stdio: 'pipe', env: { ...process.env, ...data, ...env }, ...(cwd ? { cwd } : {}) });
   const lines = createInterface({ input: child.stdout });
   const address = await new Promise<string>((done, fail) => {
     child.once('error', fail);
@@ -77,6 +92,11 @@ export interface ServedPageOptions {
   env?: Record<string, string>;
   /** Runs on every fresh page before it loads the editor (to answer some of its requests). */
   beforeLoad?: (page: Page) => Promise<unknown>;
+  /**
+   * Keep the tabs and unsaved work in the host's backup store (the program's default). Off
+   * unless asked for: every test starts from one empty document, not the last test's tabs.
+   */
+  keepSessions?: boolean;
 }
 
 /**
@@ -116,7 +136,10 @@ export function useServedPage(prefix: string, viewport = { width: 1280, height: 
     page = await launched!.browser.newPage();
     await options.beforeLoad?.(page);
     await page.goto(host!.address);
-    await page.evaluate(() => localStorage.clear());
+    await page.evaluate((keep) => {
+      localStorage.clear();
+      if (!keep) localStorage.setItem('ambrette.keepSessions', 'false');
+    }, options.keepSessions === true);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
   });

@@ -10,6 +10,8 @@
 #   - a close request from the window manager with a changed document asks the page's
 #     unsaved-changes question once (however often it comes); Cancel keeps the window and
 #     the text, "Don't save" closes it;
+#   - with keeping unsaved work on (the default), a close request closes at once and the
+#     next start shows the unsaved text again;
 #   - local storage (the settings) survives a restart;
 #   - the page cannot navigate away or open a window;
 #   - web addresses reach the system's browser only through the user's click;
@@ -281,13 +283,18 @@ fi
 [[ -s "$TITLE_SHOT" ]] && pass "screenshot of the second document kept" || fail "no screenshot of the second document"
 
 echo "gtk-smoke: a close request asks about unsaved work"
-# The page script changes the text and then only watches: every change of the dialogs on
+# The page script turns keeping unsaved work off (the question is asked only then), changes
+# the text and then only watches: every change of the dialogs on
 # the page, the focused button and the text is written to the drive (state.json), and the
 # script never ends, so only the page's own answer can close the window. Requests come as a
-# window manager sends them (WM_DELETE_WINDOW), keys through the X server.
+# window manager sends them (WM_DELETE_WINDOW), keys through the X server. The tabs kept by
+# the runs before are taken away first, so the window starts with one empty document.
+SESSIONS=$XDG_DATA_HOME/com.corvane.orveli/sessions
+rm -rf "$SESSIONS"
 printf '%s\n' "
   const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
   while (document.body.dataset.ready !== 'true') await sleep(50);
+  localStorage.setItem('ambrette.keepSessions', 'false');
   const area = document.querySelector('.editor-host .ed-ta');
   area.focus();
   document.execCommand('insertText', false, 'draft');
@@ -390,6 +397,39 @@ else
   fail "the page never showed the changed document (state: $(state_now); $(grep -v '^command' "$LOG"))"
 fi
 [[ -n "$APP_PID" ]] && { kill -KILL "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""; }
+
+echo "gtk-smoke: a close keeps unsaved work, and the next start brings it back"
+# Keeping is on again (the default) from the next start on; the close request must then
+# close the window without a question, and the next start show the text, still unsaved.
+rm -rf "$SESSIONS"
+run_page_script "localStorage.removeItem('ambrette.keepSessions'); return true;" >/dev/null
+sed -e "s/localStorage.setItem('ambrette.keepSessions', 'false');//" -e "s/'draft'/'kept draft'/" "$WORK/close.js" >"$WORK/keep.js"
+rm -f "$WORK/drive/state.json"
+: >"$LOG"
+ORVELI_PAGE_SCRIPT=$WORK/keep.js "$BINARY" >"$WORK/keep.out" 2>"$LOG" &
+APP_PID=$!
+if wait_for_state '{"dialogs":\[\],"focus":"TEXTAREA","text":"kept draft"}' 30 && WINDOW=$(main_window) && [[ -n "$WINDOW" ]]; then
+  send_close_request "$WINDOW"
+  for _ in $(seq 1 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    fail "the close request did not close the window (the page shows $(state_now))"
+  else
+    wait "$APP_PID" && pass "the close request closed the window without asking" || fail "the program ended with status $? after the close request"
+    APP_PID=""
+  fi
+  [[ "$(state_now)" == '{"dialogs":[],'* ]] || fail "a question was shown on close: $(state_now)"
+else
+  fail "the page never showed the changed document (state: $(state_now); $(grep -v '^command' "$LOG"))"
+fi
+[[ -n "$APP_PID" ]] && { kill -KILL "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""; }
+back=$(run_page_script "
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  for (const end = Date.now() + 20000; Date.now() < end; await sleep(50))
+    if ([...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent === '* Untitled')) break;
+  return { tabs: [...document.querySelectorAll('.tabs .tab-name')].map((tab) => tab.textContent),
+           text: document.querySelector('.editor-host .ed-ta').value };")
+[[ "$back" == '{"tabs":["* Untitled"],"text":"kept draft"}' ]] && pass "the next start showed the kept text, unsaved" ||
+  fail "the next start showed $back ($(grep -v '^command' "$LOG"))"
 
 echo "gtk-smoke: settings survive a restart; the page stays at home"
 first=$(run_page_script "

@@ -26,6 +26,8 @@ export interface SettingValues {
   recent: unknown[];
   /** Command id to its list of key chords; only the user's overrides. */
   keymap: Record<string, string[]>;
+  /** Whether the open tabs and unsaved work are kept when the window closes. */
+  keepSessions: boolean;
 }
 
 /** Name of a setting in use. */
@@ -44,6 +46,7 @@ export const settingDefaults: Readonly<SettingValues> = Object.freeze({
   showWhitespace: false,
   recent: [],
   keymap: {},
+  keepSessions: true,
 });
 
 // Merely touching `localStorage` can throw (storage disabled, sandboxed page), so every

@@ -435,6 +435,19 @@ export class Editor {
     this.syncScroll();
   }
 
+  /** The first line in view (0-based), to put the view back there later. */
+  topLine(): number {
+    return this.lineH > 0 ? Math.floor(this.scrollY() / this.lineH) : 0;
+  }
+
+  /** Scrolls so that 0-based line `line` (clamped to the text) is the first in view. */
+  scrollToLine(line: number): void {
+    this.syncText();
+    const target = clamp(Math.trunc(Number.isFinite(line) ? line : 0), 0, this.lines.lineCount - 1);
+    this.setScrollY(target * this.lineH);
+    this.syncScroll();
+  }
+
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
     this.history.seal();

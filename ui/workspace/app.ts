@@ -240,6 +240,23 @@ export class App {
     this.statusBar.show(status, this.active);
   }
 
+  /** Tells the features that `doc`'s text changed. */
+  notifyEdited(doc: Doc): void {
+    for (const feature of this.features) feature.edited?.(this, doc);
+  }
+
+  /** The documents whose unsaved work would be lost if the page went now. */
+  unkeptDocs(): Doc[] {
+    for (const feature of this.features) if (feature.unkeptNow) return feature.unkeptNow(this);
+    return this.docs.filter((doc) => doc.dirty);
+  }
+
+  /** Keeps what can be kept for a close, and answers the documents to ask about. */
+  async docsToAskOnClose(): Promise<Doc[]> {
+    for (const feature of this.features) if (feature.keepForClose) return feature.keepForClose(this);
+    return this.docs.filter((doc) => doc.dirty);
+  }
+
   /** Tells the features that the active document changed. */
   notifyActivated(doc: Doc | null): void {
     for (const feature of this.features) feature.activated?.(this, doc);
@@ -295,7 +312,7 @@ export class App {
 
   // Refuses to unload while a document has unsaved changes, so the web view asks first.
   private readonly unloadGuard = (event: BeforeUnloadEvent): void => {
-    if (this.leaving || !this.docs.some((doc) => doc.dirty)) return;
+    if (this.leaving || this.unkeptDocs().length === 0) return;
     event.preventDefault();
     event.returnValue = '';
   };

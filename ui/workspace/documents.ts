@@ -25,6 +25,7 @@ export function makeEditor(app: App): Editor {
   editor.onChange = () => {
     const doc = docOfEditor(app, editor);
     if (!doc) return;
+    app.notifyEdited(doc);
     // The whole text is compared, so undoing back to the saved text clears the mark.
     const dirty = editor.differsFrom(String(app.lastSaved.get(doc.id) ?? ''));
     // Tab and title change only with the mark, and in place: a node taken out of the page ends
@@ -140,11 +141,12 @@ export async function closeDoc(app: App, doc: Doc): Promise<void> {
 }
 
 /**
- * Asks about every dirty document in tab order, activating each; answers false at the first
- * Cancel or failed save, true when every one was saved or may be discarded.
+ * Asks about every dirty document of `docs` (all by default) in tab order, activating each;
+ * answers false at the first Cancel or failed save, true when every one was saved or may be
+ * discarded.
  */
-export async function mayDiscardAll(app: App): Promise<boolean> {
-  for (const doc of [...app.docs]) {
+export async function mayDiscardAll(app: App, docs: readonly Doc[] = app.docs): Promise<boolean> {
+  for (const doc of [...docs]) {
     if (!doc.dirty || !app.docs.includes(doc)) continue;
     activate(app, doc);
     if (!(await mayDiscard(app, doc, false))) return false;

@@ -44,6 +44,15 @@ export interface Feature {
    * answers true only when the file was written. The documents feature provides it.
    */
   saveForPrompt?(app: App, doc: Doc): Promise<boolean>;
+  /** Every edit of a document's text. */
+  edited?(app: App, doc: Doc): void;
+  /**
+   * The documents whose unsaved work leaving the page now would lose (the unload guard);
+   * the sessions feature provides it, and without it every document with unsaved changes.
+   */
+  unkeptNow?(app: App): Doc[];
+  /** Keeps what can be kept before the window closes, and answers the documents still to ask about. */
+  keepForClose?(app: App): Promise<Doc[]>;
   /** When the controller stops. */
   stop?(app: App): void;
 }

@@ -29,7 +29,8 @@ export async function openUrl(url: string): Promise<void> {
  * to exit, as without the host.
  */
 export async function quit(app: App): Promise<void> {
-  if (!(await mayDiscardAll(app))) return;
+  // Work kept in the backup store comes back at the next start; only the rest is asked about.
+  if (!(await mayDiscardAll(app, await app.docsToAskOnClose()))) return;
   if (isNative()) {
     app.allowLeaving();
     try {
@@ -53,9 +54,8 @@ const closeRequests = new WeakMap<App, Promise<void>>();
 
 /**
  * What a close request of the desktop window does (its close button, the window manager, the
- * session ending): the unsaved-changes questions of Quit, then the close. Cancel keeps the
- * window and every text. This one function decides, so that keeping the work instead of
- * asking can come in here.
+ * session ending): what Quit does (keep the work, or the unsaved-changes questions), then the
+ * close. Cancel keeps the window and every text.
  */
 export function answerCloseRequest(app: App): Promise<void> {
   let answer = closeRequests.get(app);
