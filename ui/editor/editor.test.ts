@@ -183,6 +183,13 @@ describe('editing operations', () => {
     expect(onChange).toHaveBeenCalledTimes(1);
   });
 
+  it('keeps a text given by setValue through an Undo with nothing to undo', () => {
+    const ed = makeEditor('first');
+    ed.setValue('a\nb\n');
+    ed.undo();
+    expect(ed.getValue()).toBe('a\nb\n');
+  });
+
   it('takes a line move back in one Undo and does nothing at the edge', () => {
     const ed = makeEditor('one\ntwo\nthree');
     ed.setSelection(5);

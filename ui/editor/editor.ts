@@ -337,6 +337,13 @@ export class Editor {
     const text = typeof value === 'string' ? value : value.text.toString();
     if (this.win) this.leaveWindow();
     this.ta.value = text;
+    // The new text starts the history afresh: it is not a step that Undo could take back.
+    this.replaying = true;
+    try {
+      this.syncText();
+    } finally {
+      this.replaying = false;
+    }
     // The web view's assignment already puts the caret at the end. It is set again only where
     // it did not, since setting it on a focused control also scrolls the view to it.
     const end = this.ta.value.length;
