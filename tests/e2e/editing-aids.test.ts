@@ -83,8 +83,8 @@ async function caretView(): Promise<[string, string]> {
 describe('brackets and quotes', () => {
   // [what, typed text, keys pressed after it, text with the caret, selected text, text after one Undo]
   const cases: [string, string, string[], string, string, string][] = [
-    ['an opener inserts its pair, one Undo step', 'f(', [], 'f(|)', '', 'f'],
-    ['the closer typed steps over the inserted one', 'f(a, [1])', [], 'f(a, [1])|', '', 'f(a, [])'],
+    ['an opener inserts its pair, taken back whole with the typing', 'f(', [], 'f(|)', '', ''],
+    ['the closer typed steps over the inserted one, the run still one Undo step', 'f(a, [1])', [], 'f(a, [1])|', '', ''],
     ['Backspace between an empty pair removes both', 'x = {', ['Backspace'], 'x = |', '', 'x = {}'],
     ['a quote after a word is typed alone', "don't", [], "don't|", '', ''],
     ['a quote that ends a string is typed alone', 's = "', ['Delete', 'a', '"'], 's = "a"|', '', 's = "'],

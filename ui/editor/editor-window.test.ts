@@ -105,7 +105,7 @@ describe('windowed text control', () => {
     expect(ed.getValue()).toBe(BIG);
   });
 
-  it('closes a bracket far from the window, steps over it after typing, and takes the pair back in one Undo', () => {
+  it('closes a bracket far from the window, steps over it after typing, and takes the typing back in one Undo', () => {
     const ed = makeEditor(BIG);
     ed.setCloseBrackets(true);
     const at = lineStart(BIG, 40_000) + 'line 40000'.length;
@@ -115,7 +115,6 @@ describe('windowed text control', () => {
     press(ed, ')');
     expect(ed.getValue().slice(at - 5, at + 4)).toBe('40000(x)\n');
     expect(ed.selectionStart()).toBe(at + 3);
-    ed.undo();
     ed.undo();
     expect(ed.getValue()).toBe(BIG);
   });

@@ -468,6 +468,11 @@ export class Editor {
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
     this.history.seal();
+    this.placeCaret(offset);
+  }
+
+  // Caret to `offset` (clamped), the typed run left open.
+  private placeCaret(offset: number): void {
     const p = clamp(offset, 0, this.length);
     if (this.win) this.win.select(p, p, true);
     else this.ta.setSelectionRange(p, p);
@@ -1036,17 +1041,23 @@ export class Editor {
         return this.applyEdit({ from: s - action.remove, to: s, insert: action.text, select: 'after' });
       case 'comment':
         return this.toggleLineComment(action.marker);
-      // A typed pair, a wrapping and an erased pair are each one Undo step of their own.
+      // A typed pair is typing, so Undo takes it back with the run it belongs to and never
+      // half of it; stepping over its closer is no caret move that would end the run.
       case 'pair':
-        this.applyEdit({ from: s, to: s, insert: action.open + action.close, select: 'after', selection: [s + 1, s + 1] });
+        this.asTyped(() => this.applyEdit({ from: s, to: s, insert: action.open + action.close, select: 'after', selection: [s + 1, s + 1] }));
         return this.closers.add(s + 1);
-      case 'wrap':
-        return this.applyEdit({ from: s, to: end, insert: action.open + this.lines.slice(s, end) + action.close, select: 'after', selection: [s + 1, end + 1] });
       case 'step':
         this.closers.remove(s);
-        return this.gotoOffset(s + 1);
+        return this.placeCaret(s + 1);
       case 'unpair':
-        return this.applyEdit({ from: s - 1, to: s + 1, insert: '', select: 'after' });
+        this.grouping = 'erase';
+        try {
+          return this.applyEdit({ from: s - 1, to: s + 1, insert: '', select: 'after' });
+        } finally {
+          this.grouping = 'alone';
+        }
+      case 'wrap':
+        return this.applyEdit({ from: s, to: end, insert: action.open + this.lines.slice(s, end) + action.close, select: 'after', selection: [s + 1, end + 1] });
     }
   }
 
