@@ -34,6 +34,7 @@ describe('indentEdit', () => {
   it.each<[string, string, string, 1 | -1, string]>([
     ['indents with a tab unit', '[a\n\tb]', '\t', 1, '[\ta\n\t\tb]'],
     ['outdents a unit of two spaces, leaving a line with less alone', '[    a\n b]', '  ', -1, '[  a\n b]'],
+    ['outdents a tab unit from space-indented lines by a tab stop of spaces', '[      a\n\tb\n  c]', '\t', -1, '[  a\nb\n  c]'],
   ])('%s', (_, marked, unit, dir, expected) => {
     const { text, s, e } = parse(marked);
     expect(apply(text, indentEdit(text, s, e, unit, dir))).toBe(expected);

@@ -20,11 +20,13 @@ export interface RangeEdit {
 
 /**
  * Shifts the lines of the selection `s`..`e` by one indentation `unit` (a tab or some spaces),
- * in (`dir` = 1) or out (`dir` = -1); out removes a leading unit, else one leading tab. A
- * selection that ends at the start of a line leaves that line alone; with an empty selection
- * the block is the part of the caret's line before it.
+ * in (`dir` = 1) or out (`dir` = -1); out removes a leading unit, else one leading tab, or
+ * with a tab unit `tabWidth` leading spaces. A selection that ends at the start of a line
+ * leaves that line alone; with an empty selection the block is the part of the caret's line
+ * before it.
  */
-export function indentEdit(text: string, s: number, e: number, unit: string, dir: 1 | -1): RangeEdit {
+export function indentEdit(text: string, s: number, e: number, unit: string, dir: 1 | -1, tabWidth = 4): RangeEdit {
+  const other = unit === '\t' ? ' '.repeat(Math.max(1, tabWidth)) : '\t';
   const a = lineStart(text, s);
   const b = e > s && text[e - 1] !== '\n' ? lineEnd(text, e) : e;
   const pieces = text.slice(a, b).split('\n');
@@ -34,7 +36,7 @@ export function indentEdit(text: string, s: number, e: number, unit: string, dir
     const p = pieces[i];
     if (dir > 0) pieces[i] = unit + p;
     else if (p.startsWith(unit)) pieces[i] = p.slice(unit.length);
-    else if (p.startsWith('\t')) pieces[i] = p.slice(1);
+    else if (p.startsWith(other)) pieces[i] = p.slice(other.length);
   }
   return { from: a, to: b, insert: pieces.join('\n'), select: 'block' };
 }

@@ -538,7 +538,7 @@ export class Editor {
 
   /** Shifts the selected lines left by one indentation unit (or one tab). */
   outdentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), -1));
+    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), -1, this.tabWidth));
   }
 
   /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
