@@ -23,10 +23,13 @@ const area = document.getElementById('area')!;
 const LINE_H = 23;
 
 function mountOrveli(text: string, language: string): Mounted {
-  const editor = new Editor(area, { fontSize: 15 });
+  // With the typing aids the program gives every document: bracket closing and the unit
+  // told from the text (the typed snippet's brackets are then closed and stepped over).
+  const editor = new Editor(area, { fontSize: 15, closeBrackets: true });
   area.append(editor.el);
   editor.setLanguage(language);
   editor.setValue(text);
+  editor.setIndentUnit(editor.detectIndentUnit() || '\t');
   return {
     caretAt(offset) {
       editor.gotoLine(editor.lineColOf(offset).line + 1);

@@ -95,7 +95,7 @@ describe('narrow windows', () => {
 
   it('folds the status bar\'s lesser fields whole, by priority, and keeps the caret position', async () => {
     // Kept longest, in order; the large-file mark is never folded but empty here.
-    const fields = ['.st-lncol', '.st-lang', '.st-enc', '.st-eol', '.st-len'];
+    const fields = ['.st-lncol', '.st-lang', '.st-enc', '.st-indent', '.st-eol', '.st-len'];
     const state = () =>
       page.evaluate((selectors) => {
         const bar = document.querySelector<HTMLElement>('.statusbar')!.getBoundingClientRect();

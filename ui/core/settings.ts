@@ -22,6 +22,8 @@ export interface SettingValues {
   wordWrap: boolean;
   lineNumbers: boolean;
   showWhitespace: boolean;
+  /** Brackets and quotes closed as they are typed. */
+  closeBrackets: boolean;
   /** Recent-file records; their owner checks each record. */
   recent: unknown[];
   /** Command id to its list of key chords; only the user's overrides. */
@@ -44,6 +46,7 @@ export const settingDefaults: Readonly<SettingValues> = Object.freeze({
   wordWrap: false,
   lineNumbers: true,
   showWhitespace: false,
+  closeBrackets: true,
   recent: [],
   keymap: {},
   keepSessions: true,

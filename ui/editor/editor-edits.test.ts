@@ -1,11 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, enterIndent, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
+import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, moveLinesEdit, type RangeEdit } from './editor-edits';
 
 // Applies an edit and shows the selection it asks for with [ and ] (one | for a caret).
 function apply(text: string, edit: RangeEdit): string {
   const out = text.slice(0, edit.from) + edit.insert + text.slice(edit.to);
-  const end = edit.from + edit.insert.length;
-  const start = edit.select === 'block' ? edit.from : end;
+  const [start, end] = edit.selection ?? [edit.select === 'block' ? edit.from : edit.from + edit.insert.length, edit.from + edit.insert.length];
   return start === end ? out.slice(0, end) + '|' + out.slice(end) : out.slice(0, start) + '[' + out.slice(start, end) + ']' + out.slice(end);
 }
 
@@ -29,7 +28,16 @@ describe('indentEdit', () => {
     ['outdents only the part of the line before a caret', '    a|b', -1, '[a]b'],
   ])('%s', (_, marked, dir, expected) => {
     const { text, s, e } = parse(marked);
-    expect(apply(text, indentEdit(text, s, e, 4, dir))).toBe(expected);
+    expect(apply(text, indentEdit(text, s, e, '    ', dir))).toBe(expected);
+  });
+
+  it.each<[string, string, string, 1 | -1, string]>([
+    ['indents with a tab unit', '[a\n\tb]', '\t', 1, '[\ta\n\t\tb]'],
+    ['outdents a unit of two spaces, leaving a line with less alone', '[    a\n b]', '  ', -1, '[  a\n b]'],
+    ['outdents a tab unit from space-indented lines by a tab stop of spaces', '[      a\n\tb\n  c]', '\t', -1, '[  a\nb\n  c]'],
+  ])('%s', (_, marked, unit, dir, expected) => {
+    const { text, s, e } = parse(marked);
+    expect(apply(text, indentEdit(text, s, e, unit, dir))).toBe(expected);
   });
 });
 
@@ -64,6 +72,24 @@ describe('line operations', () => {
   });
 });
 
+describe('moveLinesEdit', () => {
+  it.each<[string, string, 1 | -1, string | null]>([
+    ['moves the caret line up, the caret keeping its column', 'a\nb|c\nd', -1, 'b|c\na\nd'],
+    ['moves the caret line down past a last line without LF', 'a\nb|c\nd', 1, 'a\nd\nb|c'],
+    ['moves every selected line and the selection with them', 'x\n[a\nb]\ny', -1, '[a\nb]\nx\ny'],
+    ['leaves out the line after a selection ending at its start', 'x\n[a\n]b\ny', 1, 'x\nb\n[a\n]y'],
+    ['moves an empty line', 'a\n|\nb', 1, 'a\nb\n|'],
+    ['keeps a final LF in place', 'a|\nb\n', 1, 'b\na|\n'],
+    ['does nothing at the first line', 'a|b\nc', -1, null],
+    ['does nothing at the last line', 'a\nc[d]', 1, null],
+    ['does nothing when the whole text is selected', '[a\nb]', 1, null],
+  ])('%s', (_, marked, dir, expected) => {
+    const { text, s, e } = parse(marked);
+    const edit = moveLinesEdit(text, s, e, dir);
+    expect(edit && apply(text, edit)).toBe(expected);
+  });
+});
+
 describe('convertIndentText', () => {
   it.each([
     ['turns tabs into spaces of the same width', '\tx\n \ty', false, '    x\n    y'],
@@ -72,17 +98,6 @@ describe('convertIndentText', () => {
     ['keeps the text of an empty input', '', true, ''],
   ])('%s', (_, text, toTabs, expected) => {
     expect(convertIndentText(text, 4, toTabs)).toBe(expected);
-  });
-});
-
-describe('enterIndent', () => {
-  it.each([
-    ['copies the indentation at the end of an indented line', '    abc', 7, '    '],
-    ['copies only the blanks before a caret inside the indentation', '    abc', 2, '  '],
-    ['gives nothing for an unindented line', 'x\nabc', 4, ''],
-    ['stops at the first non-blank', '\t a b', 5, '\t '],
-  ])('%s', (_, text, caret, run) => {
-    expect(enterIndent(text, caret)).toBe(run);
   });
 });
 

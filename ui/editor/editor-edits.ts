@@ -14,17 +14,21 @@ export interface RangeEdit {
   to: number;
   insert: string;
   select: 'after' | 'block';
+  /** Offsets to select afterwards instead, start and end, where the edit keeps a selection of its own. */
+  selection?: readonly [number, number];
 }
 
 /**
- * Shifts the lines of the selection `s`..`e` by one indentation unit (`tabWidth` spaces), in
- * (`dir` = 1) or out (`dir` = -1). A selection that ends at the start of a line leaves that
- * line alone; with an empty selection the block is the part of the caret's line before it.
+ * Shifts the lines of the selection `s`..`e` by one indentation `unit` (a tab or some spaces),
+ * in (`dir` = 1) or out (`dir` = -1); out removes a leading unit, else one leading tab, or
+ * with a tab unit `tabWidth` leading spaces. A selection that ends at the start of a line
+ * leaves that line alone; with an empty selection the block is the part of the caret's line
+ * before it.
  */
-export function indentEdit(text: string, s: number, e: number, tabWidth: number, dir: 1 | -1): RangeEdit {
+export function indentEdit(text: string, s: number, e: number, unit: string, dir: 1 | -1, tabWidth = 4): RangeEdit {
+  const other = unit === '\t' ? ' '.repeat(Math.max(1, tabWidth)) : '\t';
   const a = lineStart(text, s);
   const b = e > s && text[e - 1] !== '\n' ? lineEnd(text, e) : e;
-  const unit = ' '.repeat(Math.max(1, tabWidth));
   const pieces = text.slice(a, b).split('\n');
   // A block ending in LF ends with the empty start of a line outside the selection.
   const last = b > a && text[b - 1] === '\n' ? pieces.length - 1 : pieces.length;
@@ -32,7 +36,7 @@ export function indentEdit(text: string, s: number, e: number, tabWidth: number,
     const p = pieces[i];
     if (dir > 0) pieces[i] = unit + p;
     else if (p.startsWith(unit)) pieces[i] = p.slice(unit.length);
-    else if (p.startsWith('\t')) pieces[i] = p.slice(1);
+    else if (p.startsWith(other)) pieces[i] = p.slice(other.length);
   }
   return { from: a, to: b, insert: pieces.join('\n'), select: 'block' };
 }
@@ -73,6 +77,27 @@ export function deleteLineEdit(text: string, p: number): RangeEdit {
 }
 
 /**
+ * Moves the lines of the selection `s`..`e` one line up (`dir` = -1) or down (1), past the
+ * line next to them, which takes their old place; the selection moves with them. A selection
+ * ending at the start of a line leaves that line out. Null at the first or last line.
+ */
+export function moveLinesEdit(text: string, s: number, e: number, dir: 1 | -1): RangeEdit | null {
+  const a = lineStart(text, s);
+  const b = lineEnd(text, e > s && text[e - 1] === '\n' ? e - 1 : e);
+  const block = text.slice(a, b);
+  if (dir < 0) {
+    if (a === 0) return null;
+    const above = lineStart(text, a - 1);
+    const shift = a - above;
+    return { from: above, to: b, insert: block + '\n' + text.slice(above, a - 1), select: 'after', selection: [s - shift, e - shift] };
+  }
+  if (b === text.length) return null;
+  const belowEnd = lineEnd(text, b + 1);
+  const shift = belowEnd - b;
+  return { from: a, to: belowEnd, insert: text.slice(b + 1, belowEnd) + '\n' + block, select: 'after', selection: [s + shift, e + shift] };
+}
+
+/**
  * Rewrites the leading blanks of every line as spaces, or as tabs followed by the spaces that do
  * not fill a whole tab stop; the visual width of each indentation is kept.
  */
@@ -88,11 +113,6 @@ export function convertIndentText(text: string, tabWidth: number, toTabs: boolea
       return indent + line.slice(run.length);
     })
     .join('\n');
-}
-
-/** The blanks that Enter at `caret` carries to the new line: those between line start and caret. */
-export function enterIndent(text: string, caret: number): string {
-  return leadingBlanks(text.slice(lineStart(text, caret), caret));
 }
 
 /**

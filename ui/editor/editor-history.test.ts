@@ -23,6 +23,8 @@ describe('EditHistory grouping', () => {
     ['keys within the pause stay one run', '', [['type', 0, '', 'a'], ['type', 1, '', 'b', PAUSE_MS], ['type', 2, '', 'c', PAUSE_MS]], ['']],
     ['a caret move ends the run', '', [['type', 0, '', 'a'], 'seal', ['type', 1, '', 'b']], ['a', '']],
     ['typing elsewhere starts a step', 'xy', [['type', 2, '', 'a'], ['type', 0, '', 'b']], ['xya', 'xy']],
+    ['typing inside what the run typed, with no caret move, continues it', 'x', [['type', 1, '', 'f()'], ['type', 3, '', 'a'], ['type', 5, '', ';']], ['x']],
+    ['typing inside the run after a caret move starts a step', '', [['type', 0, '', 'ab'], 'seal', ['type', 1, '', 'c']], ['ab', '']],
     [
       "a command's edit is never joined to the typing around it",
       '',

@@ -149,9 +149,16 @@ export class EditHistory {
 }
 
 // A typed edit continues `last` when it inserts at the run's end, or rewrites the end of what
-// the run inserted (an input method replacing its composition, a spelling replacement).
+// the run inserted (an input method replacing its composition, a spelling replacement), or
+// inserts inside what the run inserted with no caret move between (typing between a bracket
+// pair the widget closed: any caret move would have sealed the run).
 function joinTyped(last: HistoryEdit, edit: HistoryEdit): boolean {
   const runEnd = last.from + last.inserted.length;
+  if (edit.removed === '' && edit.from >= last.from && edit.from < runEnd) {
+    const at = edit.from - last.from;
+    last.inserted = last.inserted.slice(0, at) + edit.inserted + last.inserted.slice(at);
+    return true;
+  }
   if (edit.from + edit.removed.length !== runEnd || edit.from < last.from) return false;
   if (!last.inserted.endsWith(edit.removed)) return false;
   last.inserted = last.inserted.slice(0, last.inserted.length - edit.removed.length) + edit.inserted;

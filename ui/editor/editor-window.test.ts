@@ -5,7 +5,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Editor, WINDOWED_LINES } from './editor';
 import type { KnownText } from './editor-lines';
 import { PieceText } from './piece-text';
-import { commentEdit, deleteLineEdit, duplicateLineEdit, indentEdit, type RangeEdit } from './editor-edits';
+import { commentEdit, deleteLineEdit, duplicateLineEdit, indentEdit, moveLinesEdit, type RangeEdit } from './editor-edits';
 
 beforeAll(() => {
   HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
@@ -93,13 +93,28 @@ describe('windowed text control', () => {
     ['deletes the caret line', (ed) => ed.deleteLine(), (text, at) => deleteLineEdit(text, at)],
     ['duplicates the caret line', (ed) => ed.duplicateLine(), (text, at) => duplicateLineEdit(text, at)],
     ['comments the caret line', (ed) => ed.toggleLineComment('//'), (text, at) => commentEdit(text, at, at, '//')],
-    ['indents the caret line', (ed) => ed.indentSelection(), (text, at) => indentEdit(text, at, at, 4, 1)],
+    ['indents the caret line', (ed) => ed.indentSelection(), (text, at) => indentEdit(text, at, at, '    ', 1)],
+    ['moves the caret line down', (ed) => ed.moveLines(1), (text, at) => moveLinesEdit(text, at, at, 1)!],
   ])('%s far from the window, and undoes it', (_, run, edit) => {
     const ed = makeEditor(BIG);
     const at = lineStart(BIG, 30_000) + 2;
     ed.setSelection(at);
     run(ed);
     expect(ed.getValue()).toBe(applied(BIG, edit(BIG, at)));
+    ed.undo();
+    expect(ed.getValue()).toBe(BIG);
+  });
+
+  it('closes a bracket far from the window, steps over it after typing, and takes the typing back in one Undo', () => {
+    const ed = makeEditor(BIG);
+    ed.setCloseBrackets(true);
+    const at = lineStart(BIG, 40_000) + 'line 40000'.length;
+    ed.setSelection(at);
+    press(ed, '(');
+    typeInControl(ed, 'x');
+    press(ed, ')');
+    expect(ed.getValue().slice(at - 5, at + 4)).toBe('40000(x)\n');
+    expect(ed.selectionStart()).toBe(at + 3);
     ed.undo();
     expect(ed.getValue()).toBe(BIG);
   });

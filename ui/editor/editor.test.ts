@@ -171,6 +171,7 @@ describe('editing operations', () => {
     ['outdents a tab', '\tx', [0, 2], (ed) => ed.outdentSelection(), 'x', [0, 1]],
     ['comments the caret line', 'x = 1', [0, 0], (ed) => ed.toggleLineComment('#'), '#x = 1', [0, 6]],
     ['converts tab indentation to spaces, caret at the end', '\ta\n\t\tb', [0, 0], (ed) => ed.convertIndent(false), '    a\n        b', [15, 15]],
+    ['moves the selected lines down with their selection', 'a\nb\nc', [0, 3], (ed) => ed.moveLines(1), 'c\na\nb', [2, 5]],
   ])('%s and raises onChange once', (_, text, [s, e], op, expected, selection) => {
     const ed = makeEditor(text);
     ed.setSelection(s, e);
@@ -180,6 +181,24 @@ describe('editing operations', () => {
     expect(ed.getValue()).toBe(expected);
     expect([ed.selectionStart(), ed.selectionEnd()]).toEqual(selection);
     expect(onChange).toHaveBeenCalledTimes(1);
+  });
+
+  it('keeps a text given by setValue through an Undo with nothing to undo', () => {
+    const ed = makeEditor('first');
+    ed.setValue('a\nb\n');
+    ed.undo();
+    expect(ed.getValue()).toBe('a\nb\n');
+  });
+
+  it('takes a line move back in one Undo and does nothing at the edge', () => {
+    const ed = makeEditor('one\ntwo\nthree');
+    ed.setSelection(5);
+    ed.moveLines(-1);
+    ed.moveLines(-1);
+    expect(ed.getValue()).toBe('two\none\nthree');
+    expect(ed.selectionStart()).toBe(1);
+    ed.undo();
+    expect(ed.getValue()).toBe('one\ntwo\nthree');
   });
 
   it('goes to a line clamped to the text and scrolls it to mid-height', () => {
@@ -215,7 +234,7 @@ describe('keys', () => {
     ['Enter carries the indentation', '    ab', [6, 6], 'Enter', {}, '    ab\n    ', true],
     ['Enter without indentation is left to the text control', 'ab', [2, 2], 'Enter', {}, 'ab', false],
     ['Ctrl+/ toggles the comment marker', 'x', [0, 0], '/', { ctrlKey: true }, '//x', true],
-    ['a bracket is not closed automatically', 'x', [1, 1], '(', {}, 'x', false],
+    ['a bracket is not closed automatically by default', 'x', [1, 1], '(', {}, 'x', false],
   ])('%s', (_, text, [s, e], key, mods, expected, handled) => {
     const ed = makeEditor(text);
     ed.lineCommentMarker = '//';
@@ -223,6 +242,51 @@ describe('keys', () => {
     const event = press(ed, key, mods);
     expect(ed.getValue()).toBe(expected);
     expect(event.defaultPrevented).toBe(handled);
+  });
+
+  // Keys in order, each dispatched as the browser would; the caret shown as |.
+  const typed = (ed: Editor, keys: string[]): string => {
+    for (const key of keys) {
+      if (!press(ed, key).defaultPrevented && key.length === 1) typeText(ed, ed.getValue().slice(0, ed.selectionStart()) + key + ed.getValue().slice(ed.selectionEnd()), ed.selectionStart() + 1);
+    }
+    const v = ed.getValue();
+    return v.slice(0, ed.selectionStart()) + '|' + v.slice(ed.selectionStart());
+  };
+
+  it.each<[string, string, [number, number], string[], string, string]>([
+    ['a typed pair is one Undo step', 'f', [1, 1], ['('], 'f(|)', 'f'],
+    ['the closer steps over the inserted one', 'f', [1, 1], ['(', 'a', ')'], 'f(a)|', 'f()'],
+    ['Backspace removes an empty inserted pair', 'x = ', [4, 4], ['[', 'Backspace'], 'x = |', 'x = []'],
+    ['a selection is wrapped and stays selected', 'a b', [2, 3], ['"'], 'a "|b"', 'a b'],
+    ['a quote after a word is typed alone', 'don', [3, 3], ["'"], "don'|", 'don'],
+  ])('with bracket closing: %s', (_, text, [s, e], keys, expected, undone) => {
+    const ed = makeEditor(text);
+    ed.setCloseBrackets(true);
+    ed.setSelection(s, e);
+    expect(typed(ed, keys)).toBe(expected);
+    ed.undo();
+    expect(ed.getValue()).toBe(undone);
+  });
+
+  it('forgets an inserted closer once the caret leaves its line', () => {
+    const ed = makeEditor('a\nb');
+    ed.setCloseBrackets(true);
+    ed.setSelection(1);
+    press(ed, '(');
+    press(ed, 'ArrowDown');
+    ed.setSelection(2);
+    expect(press(ed, ')').defaultPrevented).toBe(false);
+  });
+
+  it.each<[string, string, string, number, string[], string]>([
+    ['Enter between braces opens an indented line', '\t', 'f() {}', 5, ['Enter'], 'f() {\n\t|\n}'],
+    ['Tab with a unit of two spaces', '  ', 'ab', 1, ['Tab'], 'a |b'],
+    ['a closer in blank space steps back a unit', '    ', 'if (a) {\n        ', 17, ['}'], 'if (a) {\n    }|'],
+  ])('with an indentation unit: %s', (_, unit, text, caret, keys, expected) => {
+    const ed = makeEditor(text);
+    ed.setIndentUnit(unit);
+    ed.setSelection(caret);
+    expect(typed(ed, keys)).toBe(expected);
   });
 
   it('leaves Ctrl+/ alone without a comment marker', () => {

@@ -27,8 +27,10 @@ import { DiffTracker } from './editor-diff';
 import { GutterView } from './editor-gutter';
 import { EditHistory, groupingOfInput, type Grouping, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
-import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, type RangeEdit } from './editor-edits';
-import { keyAction, mayActOn } from './editor-keys';
+import { commentEdit, convertIndentText, deleteLineEdit, duplicateLineEdit, indentEdit, minimalEdit, moveLinesEdit, type RangeEdit } from './editor-edits';
+import { AutoClosers } from './auto-closers';
+import { keyAction, mayActOn, type KeyContext } from './editor-keys';
+import { detectIndent } from './indent-detect';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
 import { LineIndex, type KnownText, type LineChange } from './editor-lines';
@@ -56,6 +58,8 @@ export interface EditorOptions {
   lineNumbers?: boolean;
   /** Spaces, tabs and line ends drawn visibly (false). */
   showWhitespace?: boolean;
+  /** Brackets and quotes closed as they are typed (false). */
+  closeBrackets?: boolean;
 }
 
 /** Where the caret is and how big the text is, as the status bar shows it. */
@@ -101,6 +105,10 @@ const GUTTER_PAD_X = 16;
 
 // Keys that move the caret: they end a typed run in the undo history.
 const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
+// Moving keys that keep the caret on its line.
+const LINE_KEYS = /^(ArrowLeft|ArrowRight|Home|End)$/;
+// Lines from the top that the indentation is told from.
+const DETECT_LINES = 5000;
 
 // Undo (Ctrl+Z) and Redo (Ctrl+Y, Ctrl+Shift+Z; Meta for Ctrl) of a key press, or null.
 function historyKey(e: KeyboardEvent): 'undo' | 'redo' | null {
@@ -153,6 +161,14 @@ export class Editor {
   lastSearchLen = 0;
   /** Line-comment marker of the language; "" leaves Ctrl+/ to the text control. */
   lineCommentMarker = '';
+  /** Brackets and quotes are closed as they are typed. */
+  closeBrackets = false;
+  /**
+   * The text's indentation unit (a tab, or 2, 4 or 8 spaces) that Tab, Shift+Tab, Enter and a
+   * closing bracket follow; "" keeps the plain keys (Tab inserts a tab, a selection shifts by
+   * tab-width spaces, Enter only carries the indentation over).
+   */
+  indentUnit = '';
 
   // The part of the rendering layer that holds drawn lines; moved to follow the scroll.
   private readonly hlView: HTMLDivElement;
@@ -192,6 +208,8 @@ export class Editor {
   // Set from the text control's gaining the focus until the end of that task (see the
   // handler of its undo input).
   private focusArrival: { from: EventTarget | null } | null = null;
+  // Closers inserted with their openers, which a typed closer steps over.
+  private readonly closers = new AutoClosers();
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -204,6 +222,7 @@ export class Editor {
     this.wordWrap = options.wordWrap ?? false;
     this.lineNumbers = options.lineNumbers ?? true;
     this.showWhitespace = options.showWhitespace ?? false;
+    this.closeBrackets = options.closeBrackets ?? false;
     this.measureCtx = createMeasureContext(doc);
     this.tokens = new TokenCache((line, state) => tokenizeLine(this.language, line, state));
 
@@ -229,7 +248,10 @@ export class Editor {
       }
     });
     // A caret put elsewhere by the pointer ends the typed run.
-    this.ta.addEventListener('mousedown', () => this.history.seal());
+    this.ta.addEventListener('mousedown', () => {
+      this.history.seal();
+      this.closers.clear();
+    });
     this.ta.addEventListener('keyup', () => this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
     // A drag selection that ends outside the text control raises no click there.
@@ -290,6 +312,7 @@ export class Editor {
    */
   setValue(value: string | KnownText): void {
     this.history.clear();
+    this.closers.clear();
     this.viewGeom = null;
     const length = typeof value === 'string' ? value.length : value.text.length;
     // Lines are counted first only where the length alone does not decide and the text could
@@ -314,6 +337,13 @@ export class Editor {
     const text = typeof value === 'string' ? value : value.text.toString();
     if (this.win) this.leaveWindow();
     this.ta.value = text;
+    // The new text starts the history afresh: it is not a step that Undo could take back.
+    this.replaying = true;
+    try {
+      this.syncText();
+    } finally {
+      this.replaying = false;
+    }
     // The web view's assignment already puts the caret at the end. It is set again only where
     // it did not, since setting it on a focused control also scrolls the view to it.
     const end = this.ta.value.length;
@@ -451,6 +481,11 @@ export class Editor {
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
     this.history.seal();
+    this.placeCaret(offset);
+  }
+
+  // Caret to `offset` (clamped), the typed run left open.
+  private placeCaret(offset: number): void {
     const p = clamp(offset, 0, this.length);
     if (this.win) this.win.select(p, p, true);
     else this.ta.setSelectionRange(p, p);
@@ -511,12 +546,12 @@ export class Editor {
 
   /** Shifts the selected lines right by one indentation unit. */
   indentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.tabWidth, 1));
+    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), 1));
   }
 
   /** Shifts the selected lines left by one indentation unit (or one tab). */
   outdentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.tabWidth, -1));
+    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), -1, this.tabWidth));
   }
 
   /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
@@ -532,6 +567,17 @@ export class Editor {
   /** Deletes the caret's line. */
   deleteLine(): void {
     this.applyEdit(deleteLineEdit(this.getValue(), this.selectionStart()));
+  }
+
+  // The unit that a selection is shifted by.
+  private unitText(): string {
+    return this.indentUnit || ' '.repeat(Math.max(1, this.tabWidth));
+  }
+
+  /** Moves the selected lines (or the caret's line) one line up (-1) or down (1), with the selection. */
+  moveLines(dir: 1 | -1): void {
+    const edit = moveLinesEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), dir);
+    if (edit) this.applyEdit(edit);
   }
 
   /** Rewrites every line's indentation as tabs (`toTabs`) or spaces; the caret goes to the end. */
@@ -574,6 +620,27 @@ export class Editor {
   /** Columns per tab stop. */
   getTabWidth(): number {
     return this.tabWidth;
+  }
+
+  /** Closes brackets and quotes as they are typed, or not. */
+  setCloseBrackets(on: boolean): void {
+    this.closeBrackets = on;
+    if (!on) this.closers.clear();
+  }
+
+  /** Sets the indentation unit: a tab, or 2, 4 or 8 spaces ("" for the plain keys). */
+  setIndentUnit(unit: string): void {
+    this.indentUnit = unit;
+  }
+
+  /**
+   * The indentation unit that the text's first lines use (see `detectIndent`), or "" when
+   * too few of them are indented to tell.
+   */
+  detectIndentUnit(): string {
+    this.syncText();
+    const lines = this.lines;
+    return detectIndent((i) => lines.lineText(i), Math.min(lines.lineCount, DETECT_LINES)) ?? '';
   }
 
   /** Turns soft wrapping of long lines on or off. */
@@ -946,10 +1013,17 @@ export class Editor {
     this.invalidate();
   }
 
-  /** Handles Tab, Enter and Ctrl+/ in the text control (keys the application left alone). */
+  /**
+   * Handles Tab, Enter, Ctrl+/ and, with bracket closing, brackets, quotes and Backspace in the
+   * text control (keys the application left alone); see `keyAction`.
+   */
   onKeydown(e: KeyboardEvent): void {
     if (e.defaultPrevented) return;
-    if (MOVING_KEYS.test(e.key)) this.history.seal();
+    if (MOVING_KEYS.test(e.key)) {
+      this.history.seal();
+      // A closer is stepped over only while the caret stays on its line.
+      if (!LINE_KEYS.test(e.key)) this.closers.clear();
+    }
     this.history.keyArrived(performance.timeOrigin + e.timeStamp);
     // The platform's Undo and Redo keys, where the application left them to the text control:
     // the web view would not offer a Redo, its own history having undone nothing.
@@ -960,7 +1034,10 @@ export class Editor {
     }
     if (this.win?.keydown(e)) return void this.updateCursor();
     if (!mayActOn(e)) return;
-    const action = keyAction(e, this.getValue(), this.selectionStart(), this.selectionEnd(), this.lineCommentMarker);
+    const s = this.selectionStart();
+    const end = this.selectionEnd();
+    const altGraph = typeof e.getModifierState === 'function' && e.getModifierState('AltGraph');
+    const action = keyAction({ key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey, metaKey: e.metaKey, shiftKey: e.shiftKey, isComposing: e.isComposing, altGraph }, this.keyContext(s, end));
     if (!action) return;
     e.preventDefault();
     switch (action.kind) {
@@ -968,12 +1045,52 @@ export class Editor {
         return this.indentSelection();
       case 'outdent':
         return this.outdentSelection();
-      case 'insert':
+      case 'insert': {
+        const caret = action.caret === undefined ? undefined : s + action.caret;
         // The widget's Enter and Tab are typing: they continue the typed run.
-        return this.asTyped(() => this.insertText(action.text));
+        return this.asTyped(() => this.applyEdit({ from: s, to: end, insert: action.text, select: 'after', ...(caret === undefined ? {} : { selection: [caret, caret] as const }) }));
+      }
+      case 'retype':
+        return this.applyEdit({ from: s - action.remove, to: s, insert: action.text, select: 'after' });
       case 'comment':
         return this.toggleLineComment(action.marker);
+      // A typed pair is typing, so Undo takes it back with the run it belongs to and never
+      // half of it; stepping over its closer is no caret move that would end the run.
+      case 'pair':
+        this.asTyped(() => this.applyEdit({ from: s, to: s, insert: action.open + action.close, select: 'after', selection: [s + 1, s + 1] }));
+        return this.closers.add(s + 1);
+      case 'step':
+        this.closers.remove(s);
+        return this.placeCaret(s + 1);
+      case 'unpair':
+        this.grouping = 'erase';
+        try {
+          return this.applyEdit({ from: s - 1, to: s + 1, insert: '', select: 'after' });
+        } finally {
+          this.grouping = 'alone';
+        }
+      case 'wrap':
+        return this.applyEdit({ from: s, to: end, insert: action.open + this.lines.slice(s, end) + action.close, select: 'after', selection: [s + 1, end + 1] });
     }
+  }
+
+  // What the keys of `keyAction` see around the selection `s`..`e`: the caret's line only.
+  private keyContext(s: number, e: number): KeyContext {
+    this.syncText();
+    const lines = this.lines;
+    const before = lines.slice(lines.startOf(lines.lineOf(s)), s);
+    const after = lines.slice(e, lines.endOf(lines.lineOf(e)));
+    return {
+      before,
+      after,
+      selected: s !== e,
+      commentMarker: this.lineCommentMarker,
+      indentUnit: this.indentUnit,
+      tabWidth: this.tabWidth,
+      language: this.language,
+      closeBrackets: this.closeBrackets,
+      closerAtCaret: s === e && this.closers.has(s),
+    };
   }
 
   // ── Internals ──────────────────────────────────────────────────────────────────────────
@@ -992,6 +1109,7 @@ export class Editor {
     if (!change) return;
     this.tokensFollow(change);
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
+    this.closers.follow(change.from, change.oldEnd, change.newEnd);
     const after = this.lines.text;
     if (!this.replaying) {
       this.history.record({ from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) }, this.grouping);
@@ -1116,6 +1234,7 @@ export class Editor {
       quietly: (action) => this.quietly(action),
       docChanged: (change) => {
         this.tokensFollow(change);
+        this.closers.follow(change.from, change.oldEnd, change.newEnd);
         this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
       },
       edited: () => this.textChanged(),
@@ -1245,14 +1364,13 @@ export class Editor {
 
   // Applies a range edit and selects as it asks.
   private applyEdit(edit: RangeEdit): void {
-    const end = edit.from + edit.insert.length;
+    const [start, end] = edit.selection ?? [edit.select === 'block' ? edit.from : edit.from + edit.insert.length, edit.from + edit.insert.length];
     if (this.win) {
-      this.win.replace(edit.from, edit.to, edit.insert, edit.select === 'block' ? edit.from : end, end, this.grouping);
+      this.win.replace(edit.from, edit.to, edit.insert, start, end, this.grouping);
       this.textChanged();
       return;
     }
     this.replaceRange(edit.from, edit.to, edit.insert);
-    const start = edit.select === 'block' ? edit.from : end;
     // Left alone where the insertion already put it, which keeps a typed run open.
     if (this.ta.selectionStart !== start || this.ta.selectionEnd !== end) this.ta.setSelectionRange(start, end);
     this.sel.forget();

@@ -25,7 +25,7 @@ import { distinguishingFolder } from './doc-names';
 import type { SavedText } from './documents-host';
 import * as documents from './documents';
 import type { Feature, FeaturePlaces } from './features';
-import { interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
+import { indentPicker, interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
 import { vendorBase } from './product';
 import { pickFiles } from './file-chooser';
 import { watchEditorFont } from './font-watch';
@@ -75,7 +75,10 @@ export class App {
   readonly tabbar = makeElement('div', { cls: 'tabs', attrs: { role: 'tablist' } });
   /** The editor area. */
   readonly editorHost = makeElement('div', { cls: 'editor-host' });
-  readonly statusBar = new StatusBar(() => void this.languagePicker());
+  readonly statusBar = new StatusBar(
+    () => void this.languagePicker(),
+    () => void this.indentPicker(),
+  );
   private readonly notifications = new NotificationLine();
   /** The top bar's own buttons, built at start. */
   buttons: TopButtons | null = null;
@@ -342,6 +345,12 @@ export class App {
     this.applyToEditors((editor) => editor.setShowWhitespace(this.view.showWhitespace));
   }
 
+  toggleCloseBrackets(): void {
+    this.view.closeBrackets = !this.view.closeBrackets;
+    writeSetting('closeBrackets', this.view.closeBrackets);
+    this.applyToEditors((editor) => editor.setCloseBrackets(this.view.closeBrackets));
+  }
+
   /** Sets the editor font size, clamped into 8 to 48 pixels, for every editor. */
   setFont(size: number): void {
     this.view.fontSize = clampFontSize(size);
@@ -364,6 +373,9 @@ export class App {
 
   tabWidthPicker(): Promise<void> {
     return tabWidthPicker(this);
+  }
+  indentPicker(): Promise<void> {
+    return indentPicker(this);
   }
 
   // ── Languages, settings, outside world ─────────────────────────────────────────────────

@@ -75,6 +75,8 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'edit.selectAll', title: 'Select all', menu: 'Edit', keys: ['Ctrl+A'], run: () => selectAll(app) },
     { id: 'edit.duplicateLine', title: 'Duplicate line', menu: 'Edit', keys: ['Ctrl+D'], run: withEditor((editor) => editor.duplicateLine()) },
     { id: 'edit.deleteLine', title: 'Delete line', menu: 'Edit', keys: ['Ctrl+Shift+K'], run: withEditor((editor) => editor.deleteLine()) },
+    { id: 'edit.moveLineUp', title: 'Move line up', menu: 'Edit', keys: ['Alt+Up'], run: withEditor((editor) => editor.moveLines(-1)) },
+    { id: 'edit.moveLineDown', title: 'Move line down', menu: 'Edit', keys: ['Alt+Down'], run: withEditor((editor) => editor.moveLines(1)) },
     {
       id: 'edit.toggleComment',
       title: 'Toggle line comment',
@@ -96,6 +98,8 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'lang.pick', title: 'Choose language...', menu: 'Language', run: () => app.languagePicker() },
     { id: 'lang', title: 'Interface language', menu: 'Config', keys: ['Ctrl+Shift+L'], run: () => app.uiLanguagePicker() },
     { id: 'tabwidth', title: 'Tab width...', menu: 'Config', run: () => app.tabWidthPicker() },
+    { id: 'indentation', title: 'Indentation...', menu: 'Config', run: () => app.indentPicker() },
+    { id: 'closeBrackets', title: 'Close brackets and quotes', menu: 'Config', run: () => app.toggleCloseBrackets(), checked: () => app.view.closeBrackets },
     { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: () => editKeymap(app) },
     { id: 'settings.reset', title: 'Reset all settings', menu: 'Config', run: () => app.resetSettings() },
     { id: 'help', title: 'Help and shortcuts', menu: 'Help', keys: ['F1'], run: () => app.showHelp() },

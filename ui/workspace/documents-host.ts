@@ -7,6 +7,7 @@ import type { PieceText } from '../editor/piece-text';
 import { CancelError, errorText } from '../core/errors';
 import type { NotificationKind } from '../core/notify';
 import type { Doc } from './doc';
+import { FALLBACK_INDENT } from './indent-status';
 
 /**
  * The text last loaded or saved. A long file's stays in the pieces it was read in until it is
@@ -46,12 +47,18 @@ export interface DocumentsHost {
  */
 export function addDocument(host: DocumentsHost, doc: Doc, text: string | KnownText): void {
   doc.editor.setValue(text);
+  followTextIndent(doc.editor);
   host.applyDocLanguage(doc);
   host.lastSaved.set(doc.id, typeof text === 'string' ? text : text.text);
   host.docs.push(doc);
   host.activate(doc);
   // Assigning the text leaves the caret at its end; a file opens at its first line.
   doc.editor.gotoLine(1);
+}
+
+/** Gives `editor` the indentation unit its text's first lines use, else the fallback (tabs). */
+export function followTextIndent(editor: Editor): void {
+  editor.setIndentUnit(editor.detectIndentUnit() || FALLBACK_INDENT);
 }
 
 /** Refreshes the status bar when `doc` is the one shown (its encoding or language changed). */

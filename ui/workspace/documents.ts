@@ -14,6 +14,8 @@ import { Editor } from '../editor/editor';
 import { languageById } from '../editor/languages';
 import type { App } from './app';
 import { closedTabOf, rememberClosed, successorIndex, type Doc } from './doc';
+import { followTextIndent } from './documents-host';
+import { FALLBACK_INDENT } from './indent-status';
 import { relabelTab, renderTabRow } from './tabs';
 import { visibleName } from '../core/visible-name';
 
@@ -39,6 +41,7 @@ export function makeEditor(app: App): Editor {
     if (app.active?.editor === editor) app.updateStatus(status);
   };
   editor.lineCommentMarker = '';
+  editor.setIndentUnit(FALLBACK_INDENT);
   return editor;
 }
 
@@ -176,6 +179,7 @@ export function reopenClosed(app: App): void {
   const doc: Doc = { ...entry.doc, path: entry.doc.path ? [...entry.doc.path] : undefined, id: app.seq++, dirty: false, editor: makeEditor(app) };
   if (doc.path === undefined) delete doc.path;
   doc.editor.setValue(entry.text);
+  followTextIndent(doc.editor);
   applyDocLanguage(doc);
   app.lastSaved.set(doc.id, entry.text);
   app.docs.push(doc);

@@ -1,5 +1,5 @@
-// The controller's pickers and prompts: the document's syntax language, the interface
-// language and the tab width.
+// The controller's pickers and prompts: the document's syntax language, its indentation
+// unit, the interface language and the tab width.
 
 import { pickList, promptBox } from '../core/dialogs';
 import { flagFor } from '../core/flags';
@@ -41,6 +41,27 @@ export async function languagePicker(app: App): Promise<void> {
   doc.language = chosen;
   doc.manualLanguage = true;
   applyDocLanguage(doc);
+  if (app.active === doc) app.updateStatus(doc.editor.status());
+}
+
+/** Lets the user choose the active document's indentation unit. */
+export async function indentPicker(app: App): Promise<void> {
+  const doc = app.active;
+  if (!doc) return;
+  const units: [string, string][] = [
+    ['\t', 'Tabs'],
+    ['  ', '2 spaces'],
+    ['    ', '4 spaces'],
+    ['        ', '8 spaces'],
+  ];
+  const chosen = await pickList(
+    translate('Indentation'),
+    units.map(([unit, label]) => ({ label: translate(label), value: unit })),
+    { noFilter: true, start: Math.max(0, units.findIndex(([unit]) => unit === doc.editor.indentUnit)) },
+  );
+  // The document may have been closed while the picker was open.
+  if (chosen === null || !app.docs.includes(doc)) return;
+  doc.editor.setIndentUnit(chosen);
   if (app.active === doc) app.updateStatus(doc.editor.status());
 }
 

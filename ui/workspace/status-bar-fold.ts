@@ -8,9 +8,10 @@ import { foldLevel } from '../appearance/top-bar-fold';
 
 /**
  * The fold steps, mildest first; the classes add up. The spacing goes first, then the length,
- * the line ending, the encoding and the document language, and last the bar wraps.
+ * the line ending, the indentation unit, the encoding and the document language, and last the
+ * bar wraps.
  */
-export const STATUS_FOLD_STEPS: readonly string[] = ['fold-tight', 'fold-len', 'fold-eol', 'fold-enc', 'fold-lang', 'fold-wrap'];
+export const STATUS_FOLD_STEPS: readonly string[] = ['fold-tight', 'fold-len', 'fold-eol', 'fold-indent', 'fold-enc', 'fold-lang', 'fold-wrap'];
 
 /** Whether every field of `bar` lies whole inside it (a sub-pixel remainder of a zoomed layout is no overflow). */
 export function statusFits(bar: HTMLElement): boolean {

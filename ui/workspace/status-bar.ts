@@ -1,6 +1,7 @@
 // The status bar: caret position, text length, the large-file mark, the document's language
-// (a button that opens the language picker), its encoding and its line ending. In a narrow
-// window the lesser fields fold away (status-bar-fold.ts).
+// (a button that opens the language picker), its indentation unit (a button that opens the
+// unit picker), its encoding and its line ending. In a narrow window the lesser fields fold
+// away (status-bar-fold.ts).
 
 import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
@@ -8,6 +9,7 @@ import type { EditorStatus } from '../editor/editor';
 import { languageById } from '../editor/languages';
 import type { Doc } from './doc';
 import { encodingLabel, lineEndingLabel } from './encoding';
+import { indentLabel, makeIndentButton } from './indent-status';
 import { installStatusBarFold } from './status-bar-fold';
 
 /** The status bar's element and its fields. */
@@ -16,14 +18,16 @@ export class StatusBar {
   readonly statusLen = makeElement('span', { cls: 'st-len muted' });
   readonly statusLarge = makeElement('span', { cls: 'st-large' });
   readonly statusLang: HTMLButtonElement;
+  readonly statusIndent: HTMLButtonElement;
   readonly statusEnc = makeElement('span', { cls: 'st-enc muted' });
   readonly statusEol = makeElement('span', { cls: 'st-eol muted' });
   /** The `div.statusbar` holding the fields in order. */
   readonly element: HTMLDivElement;
   private readonly fold: { refitSoon: () => void };
 
-  /** Builds the bar; a click on the language button calls `pickLanguage`. */
-  constructor(pickLanguage: () => void) {
+  /** Builds the bar; a click on the language button calls `pickLanguage`, on the indentation `pickIndent`. */
+  constructor(pickLanguage: () => void, pickIndent: () => void = () => undefined) {
+    this.statusIndent = makeIndentButton(pickIndent);
     this.statusLang = makeElement('button', {
       cls: 'st-lang tb-btn',
       attrs: { type: 'button', tabindex: '-1' },
@@ -37,6 +41,7 @@ export class StatusBar {
       makeElement('span', { cls: 'grow' }),
       this.statusLarge,
       this.statusLang,
+      this.statusIndent,
       this.statusEnc,
       this.statusEol,
     );
@@ -55,13 +60,14 @@ export class StatusBar {
     setText(this.statusLang, name);
     const title = `${translate('Document language')} (${name})`;
     if (this.statusLang.title !== title) this.statusLang.title = title;
+    setText(this.statusIndent, doc.editor.indentUnit === '' ? '' : indentLabel(doc.editor.indentUnit));
     setText(this.statusEnc, encodingLabel(doc.encoding, doc.bom));
     setText(this.statusEol, lineEndingLabel(doc.eol));
   }
 
   /** Empties every field (no document open). */
   clear(): void {
-    for (const field of [this.statusLine, this.statusLen, this.statusLarge, this.statusLang, this.statusEnc, this.statusEol]) {
+    for (const field of [this.statusLine, this.statusLen, this.statusLarge, this.statusLang, this.statusIndent, this.statusEnc, this.statusEol]) {
       field.textContent = '';
     }
     this.statusLang.removeAttribute('title');

@@ -10,6 +10,7 @@ export interface ViewSettings {
   wordWrap: boolean;
   lineNumbers: boolean;
   showWhitespace: boolean;
+  closeBrackets: boolean;
 }
 
 export const FONT_MIN = 8;
@@ -45,5 +46,6 @@ export function readViewSettings(): ViewSettings {
     wordWrap: readSetting('wordWrap'),
     lineNumbers: readSetting('lineNumbers'),
     showWhitespace: readSetting('showWhitespace'),
+    closeBrackets: readSetting('closeBrackets'),
   };
 }
