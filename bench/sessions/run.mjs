@@ -102,10 +102,10 @@ try {
   // The 24 MiB document: a key, then the time until its backup is in the store whole.
   rmSync(sessions, { recursive: true, force: true });
   const large = await startHost('large.js');
+  // The file named at start opens in the first page that asks; keeping is switched on in it.
   await page.goto(large.address);
-  await page.evaluate(() => localStorage.removeItem('ambrette.keepSessions'));
-  await page.reload();
   await page.waitForFunction(() => document.querySelector('.tabs .tab.on .tab-name')?.textContent?.endsWith('large.js'), null, { timeout: 120_000 });
+  await setKeeping(true);
   await page.click('.editor-host');
   await page.keyboard.press('Control+End');
   const landed = [];
