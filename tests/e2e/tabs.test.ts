@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useServedDrive } from './harness';
+import { openFromDrive } from './page-actions';
 
 const served = useServedDrive('orveli-tabs-e2e-');
 const sandbox = served.drive;
@@ -26,15 +27,8 @@ async function openFile(name: string, text: string, folder: string[] = []): Prom
   mkdirSync(join(sandbox, ...folder), { recursive: true });
   writeFileSync(join(sandbox, ...folder, name), text);
   const tabs = await page.locator('.tabs .tab').count();
-  await page.keyboard.press('Control+o');
-  await page.waitForSelector('.fb-dlg .fb-list');
-  await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
-  await page.press('.fb-path', 'Enter');
-  await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
-  await page.click('.fb-btns .btn.primary');
-  await page.waitForSelector('.fb-dlg', { state: 'detached' });
-  await expect.poll(() => page.locator('.tabs .tab').count()).toBe(tabs + 1);
-  expect(await page.textContent('.tabs .tab.on .tab-name')).toBe(name);
+  await openFromDrive(page, name, folder);
+  expect(await page.locator('.tabs .tab').count()).toBe(tabs + 1);
 }
 
 /** Opens a.txt, b.txt, c.txt, d.txt in that order (d is shown). */
