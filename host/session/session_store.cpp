@@ -150,9 +150,12 @@ Json SessionStore::load(const std::string& claim) {
     Json index = nullptr;
     fs::path index_file = folder / kIndexName;
     if (fs::exists(index_file, error)) {
-      std::ifstream in(index_file, std::ios::binary);
       std::stringstream text;
-      text << in.rdbuf();
+      {
+        // Closed before it may be moved aside: Windows renames no open file.
+        std::ifstream in(index_file, std::ios::binary);
+        text << in.rdbuf();
+      }
       index = Json::parse(text.str(), nullptr, false);
       if (index.is_discarded() || !is_index(index)) {
         aside = utf8_name(set_aside(index_file, name));

@@ -28,7 +28,9 @@ async function openFile(name: string, text: string, folder: string[] = []): Prom
   writeFileSync(join(sandbox, ...folder, name), text);
   const tabs = await page.locator('.tabs .tab').count();
   await openFromDrive(page, name, folder);
-  expect(await page.locator('.tabs .tab').count()).toBe(tabs + 1);
+  // A second file of the same name is active by name before its tab is.
+  await expect.poll(() => page.locator('.tabs .tab').count()).toBe(tabs + 1);
+  expect(await page.textContent('.tabs .tab.on .tab-name')).toBe(name);
 }
 
 /** Opens a.txt, b.txt, c.txt, d.txt in that order (d is shown). */
