@@ -58,18 +58,18 @@ export interface ClosedTab {
 /** How many closed tabs are remembered. */
 export const CLOSED_TAB_LIMIT = 20;
 
+/** What a document is apart from its place and text: its name and the form of its file. */
+export type DocForm = Pick<Doc, 'name' | 'encoding' | 'bom' | 'eol' | 'language' | 'manualLanguage' | 'mtime'>;
+
+/** The form of `doc`, to be kept beside its text (a closed tab, a kept session). */
+export function formOf(doc: Doc): DocForm {
+  const { name, encoding, bom, eol, language, manualLanguage, mtime } = doc;
+  return { name, encoding, bom, eol, language, manualLanguage, mtime };
+}
+
 /** The closed-tab entry for `doc` with the editor's `text` at the moment of closing. */
 export function closedTabOf(doc: Doc, text: string): ClosedTab {
-  const copy: DocCopy = {
-    name: doc.name,
-    encoding: doc.encoding,
-    bom: doc.bom,
-    eol: doc.eol,
-    language: doc.language,
-    manualLanguage: doc.manualLanguage,
-    mtime: doc.mtime,
-    dirty: false,
-  };
+  const copy: DocCopy = { ...formOf(doc), dirty: false };
   if (doc.drive !== undefined) copy.drive = doc.drive;
   if (doc.path !== undefined) copy.path = [...doc.path];
   if (doc.vfs !== undefined) copy.vfs = doc.vfs;

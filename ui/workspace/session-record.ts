@@ -2,7 +2,7 @@
 // a record from disk may be damaged or from another version, so every field is checked and
 // a tab that cannot be made sense of is left out rather than guessed at.
 
-import type { Doc } from './doc';
+import { formOf, type Doc } from './doc';
 import type { EncodingId, LineEnding } from './encoding';
 
 const ENCODINGS: readonly EncodingId[] = ['utf-8', 'utf-8-bom', 'utf-16le', 'utf-16be', 'latin1'];
@@ -45,13 +45,7 @@ export interface SessionIndex {
 /** The record of `doc`; `text` names its kept text when it has one. */
 export function tabRecordOf(doc: Doc, text: string | undefined, seen?: number): TabRecord {
   const record: TabRecord = {
-    name: doc.name,
-    encoding: doc.encoding,
-    bom: doc.bom,
-    eol: doc.eol,
-    language: doc.language,
-    manualLanguage: doc.manualLanguage,
-    mtime: doc.mtime,
+    ...formOf(doc),
     caret: [doc.editor.selectionStart(), doc.editor.selectionEnd()],
     top: doc.editor.topLine(),
   };
