@@ -169,7 +169,13 @@ async function request(name: string, args: Record<string, unknown>, options: Inv
   let body: BodyInit;
   if (options.body) {
     headers['content-type'] = 'application/octet-stream';
-    body = options.body instanceof Blob ? options.body : (options.body as Uint8Array<ArrayBuffer>);
+    // Chromium hands a typed-array body to its network side on the page's own thread at a few
+    // MB a second (a 5 MiB body held the page for 0.4 to 1.3 s), while a Blob of the same bytes
+    // is made in tens of milliseconds and travels off the page's thread. The desktop window's
+    // scheme handler cannot take a Blob body at all (the window's engine fails on it), so
+    // there a Blob travels as its bytes.
+    if (presence.events === 'stream') body = options.body instanceof Blob ? options.body : new Blob([options.body as Uint8Array<ArrayBuffer>]);
+    else body = options.body instanceof Blob ? await options.body.arrayBuffer() : (options.body as Uint8Array<ArrayBuffer>);
   } else {
     headers['content-type'] = 'application/json';
     body = JSON.stringify(args);

@@ -14,7 +14,7 @@ export const KEEP_AFTER_PAUSE_MS = 700;
 /** The longest an unsaved text waits while the user keeps typing. */
 export const KEEP_AT_LATEST_MS = 1800;
 /** How often the keeper looks. */
-export const KEEPER_TICK_MS = 400;
+export const KEEPER_TICK_MS = 200;
 
 interface Tracked {
   /** Edits seen; the text kept is that of edit `kept`. */

@@ -51,10 +51,17 @@ export class SessionStoreClient {
    */
   async writeText(key: string, text: string): Promise<void> {
     const tag = randomName(12);
+    const chunks = pacedChunks(text, CHUNK_SIZE);
+    let next = await chunks.next();
     let append = false;
-    for (const piece of encodeTextPieces(text, 'utf-8', false, '\n', CHUNK_SIZE)) {
-      const header = { claim: this.claim, key, tag, append, last: piece.last, total: text.length };
-      await invoke('session_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+    while (!next.done) {
+      const chunk = next.value;
+      const header = { claim: this.claim, key, tag, append, last: chunk.last, total: text.length };
+      const sending = invoke('session_write', {}, { body: chunk.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+      const following = chunk.last ? null : chunks.next();
+      await sending;
+      if (!following) return;
+      next = await following;
       append = true;
     }
   }
@@ -67,4 +74,37 @@ export class SessionStoreClient {
   drop(name: string, aside = false): Promise<void> {
     return invoke('session_drop', { claim: this.claim, name, aside }).then(() => undefined);
   }
+}
+
+// A backup is made while the user types, so its encoding must never hold a key for long: the
+// text is encoded a quarter MiB at a time with a pause for the page between parts, and each
+// part goes into a Blob at once (the parts of a chunk are joined without a copy).
+const PART_SIZE = 256 * 1024;
+
+async function* pacedChunks(text: string, chunkSize: number): AsyncGenerator<{ body: Blob; last: boolean }> {
+  let parts: Blob[] = [];
+  let size = 0;
+  for (const part of encodeTextPieces(text, 'utf-8', false, '\n', PART_SIZE)) {
+    parts.push(new Blob([part.body as Uint8Array<ArrayBuffer>]));
+    size += part.body.length;
+    if (part.last || size + PART_SIZE > chunkSize) {
+      yield { body: new Blob(parts), last: part.last };
+      parts = [];
+      size = 0;
+    }
+    if (!part.last) await pauseForPage();
+  }
+}
+
+// Lets waiting input and frames run. A message task is not held back the way a chain of
+// zero-delay timers is (4 ms each after a few).
+function pauseForPage(): Promise<void> {
+  return new Promise((resume) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resume();
+    };
+    channel.port2.postMessage(null);
+  });
 }
