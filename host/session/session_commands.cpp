@@ -48,8 +48,8 @@ void add_session_commands(CommandTable& table) {
                     {claim, {"key", ArgType::Text}, {"tag", ArgType::Text}, {"append", ArgType::Bool}, {"last", ArgType::Bool},
                      {"total", ArgType::Number}},
                     [](CommandContext& context) {
-                      store().write_text(text_arg(context.args, "claim"), text_arg(context.args, "key"), context.args, context.body);
-                      return CommandResult::null();
+                      return CommandResult::json(
+                          store().write_text(text_arg(context.args, "claim"), text_arg(context.args, "key"), context.args, context.body));
                     }});
   table.add(Command{"session_save", RunMode::Pooled, ArgSource::JsonBody, {claim},
                     [](CommandContext& context) {

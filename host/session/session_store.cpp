@@ -182,7 +182,7 @@ std::string SessionStore::read_text(const std::string& name, const std::string& 
   return text.str();
 }
 
-void SessionStore::write_text(const std::string& claim, const std::string& key, const Json& args, std::string_view body) {
+Json SessionStore::write_text(const std::string& claim, const std::string& key, const Json& args, std::string_view body) {
   {
     std::lock_guard lock(mutex_);
     check_claim(claim);
@@ -202,7 +202,11 @@ void SessionStore::write_text(const std::string& claim, const std::string& key, 
       throw CommandFailure("The backup store is full (512 MiB of unsaved text); this document is not kept");
   }
   Json chunk{{"tag", args.at("tag")}, {"append", append}, {"last", args.at("last")}, {"mtime", 0}};
-  write_file_chunk(chunk, utf8_name(own() / file), file, body);
+  // A text kept before may stay in part: the range it names is copied from the kept file,
+  // and only when that file is still the one the page wrote (its identity from that write).
+  for (const char* name : {"keep", "ifId"})
+    if (auto it = args.find(name); it != args.end()) chunk[name] = *it;
+  return write_file_chunk(chunk, utf8_name(own() / file), file, body);
 }
 
 void SessionStore::save_index(const std::string& claim, const Json& index) {

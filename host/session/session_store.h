@@ -48,9 +48,10 @@ class SessionStore {
   // The bytes of text file `file` of session `name` (one of this instance's).
   std::string read_text(const std::string& name, const std::string& file) const;
 
-  // One chunk of document `key`'s text (fs_write's arguments tag, append, last; `total` is
-  // the whole text's size, checked against the bound on the first chunk).
-  void write_text(const std::string& claim, const std::string& key, const Json& args, std::string_view body);
+  // One chunk of document `key`'s text (fs_write's arguments tag, append, last and the
+  // optional keep and ifId; `total` is the whole text's size, checked against the bound on the
+  // first chunk). Answers the kept file's entry after the last chunk, null before.
+  Json write_text(const std::string& claim, const std::string& key, const Json& args, std::string_view body);
 
   // Replaces session.json with `index` and removes the texts it no longer names.
   void save_index(const std::string& claim, const Json& index);

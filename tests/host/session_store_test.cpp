@@ -129,6 +129,31 @@ TEST_F(SessionStoreTest, AFailedWriteLeavesTheKeptFilesAsTheyWere) {
   EXPECT_EQ(file_in(*store, "k1.txt"), "old!");
 }
 
+// A text that changed in one place keeps the rest of its kept file; only a file the page
+// itself wrote (its identity) may give the kept ranges.
+TEST_F(SessionStoreTest, ARewriteKeepsRangesOfTheTextItWroteAndNoOther) {
+  auto store = instance(10);
+  store->load("p");
+  Json entry = store->write_text("p", "k", chunk("a", false, true, 10), "0123456789");
+  ASSERT_TRUE(entry.is_object());
+  const Json id = entry["id"];
+  auto keeping = [&](const std::string& tag, bool append, bool last, Json keep, Json if_id) {
+    Json args = chunk(tag, append, last, 11);
+    args["keep"] = std::move(keep);
+    args["ifId"] = std::move(if_id);
+    return args;
+  };
+  // "0123" kept, "X" new, "456789" kept: what the page sends for one key typed at offset 4.
+  store->write_text("p", "k", keeping("b", false, false, Json::array({0, 4}), id), "X");
+  Json after = store->write_text("p", "k", keeping("b", true, true, Json::array({4, 6}), id), "");
+  EXPECT_EQ(file_in(*store, "k.txt"), "0123X456789");
+  // The file written since is another one: ranges named by the old identity are refused.
+  EXPECT_THROW(store->write_text("p", "k", keeping("c", false, true, Json::array({0, 4}), id), "Y"), CommandFailure);
+  EXPECT_EQ(file_in(*store, "k.txt"), "0123X456789");
+  store->write_text("p", "k", keeping("d", false, true, Json::array({0, 5}), after["id"]), "!");
+  EXPECT_EQ(file_in(*store, "k.txt"), "0123X!");
+}
+
 TEST_F(SessionStoreTest, TextsPastTheBoundAreRefusedWithASentence) {
   auto store = instance(10, 10);
   store->load("p");

@@ -12,10 +12,14 @@ class FakeStore {
   writes: string[] = [];
   indexes: SessionIndex[] = [];
   failText: string | null = null;
+  forgotten: string[] = [];
   async writeText(key: string, text: string): Promise<void> {
     if (this.failText) throw this.failText;
     this.writes.push(text);
     this.texts.set(`${key}.txt`, text);
+  }
+  forget(key: string): void {
+    this.forgotten.push(key);
   }
   async saveIndex(index: SessionIndex): Promise<void> {
     this.indexes.push(index);
@@ -87,6 +91,8 @@ it('names a kept text in the list of tabs only while the document has unsaved ch
   type(doc, '');
   await keeper.flush();
   expect(store.lastIndex.tabs[0]!.text).toBeUndefined();
+  // What the store knew of the kept file is dropped with it.
+  expect(store.forgotten).toEqual([named!.replace(/\.txt$/, '')]);
   // An unchanged list is not written again.
   const written = store.indexes.length;
   await keeper.flush();

@@ -126,11 +126,16 @@ export class SessionKeeper {
   }
 
   private async keepDue(force: boolean): Promise<void> {
-    for (const doc of [...this.tracked.keys()]) if (!this.host.docs.includes(doc)) this.tracked.delete(doc);
+    for (const doc of [...this.tracked.keys()]) {
+      if (this.host.docs.includes(doc)) continue;
+      this.tracked.delete(doc);
+      this.store.forget(this.keyOf(doc));
+    }
     for (const doc of [...this.host.docs]) {
       const entry = this.entryOf(doc);
       if (!doc.dirty) {
         // Saved or back at its saved text: the next list drops its kept text.
+        if (entry.stored) this.store.forget(this.keyOf(doc));
         entry.stored = false;
         entry.kept = entry.version;
         continue;

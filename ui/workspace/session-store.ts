@@ -1,9 +1,10 @@
 // The page's side of the host's backup store: loading the kept sessions, reading a kept
 // text, writing one document's text in chunks (as saves do) and the list of tabs.
 
-import { invoke } from '../core/bridge';
-import { CHUNK_SIZE } from '../core/native-fs';
+import { invoke, type Entry } from '../core/bridge';
+import { CHUNK_SIZE, type OutgoingChunk } from '../core/native-fs';
 import { encodeTextPieces } from './encoding';
+import { keepingWrite, type DiskImage } from './save-delta';
 import type { SessionIndex } from './session-record';
 
 /** One kept session as the host lists it. */
@@ -45,25 +46,50 @@ export class SessionStoreClient {
     return new TextDecoder('utf-8').decode(bytes);
   }
 
+  // What each kept file holds, as this page wrote it: a text that changed in one place is kept
+  // by sending only the change, the rest staying in the file.
+  private readonly images = new Map<string, DiskImage>();
+
   /**
    * Writes `text` as the kept text `key`, UTF-8 in chunks of 8 MiB, each made while the one
-   * before it travels; the file is replaced in one step by the last chunk.
+   * before it travels; the file is replaced in one step by the last chunk. Of a large text
+   * kept before, only what changed since travels (the whole text when that fails).
    */
   async writeText(key: string, text: string): Promise<void> {
+    const image = this.images.get(key);
+    this.images.delete(key);
+    const keeping = image ? keepingWrite(image, text, BACKUP_FORM, PART_SIZE) : null;
+    let entry: Entry | null;
+    try {
+      entry = await this.send(key, text, keeping ? keeping.chunks : encodeTextPieces(text, 'utf-8', false, '\n', PART_SIZE));
+    } catch (failure) {
+      if (!keeping) throw failure;
+      entry = await this.send(key, text, encodeTextPieces(text, 'utf-8', false, '\n', PART_SIZE));
+    }
+    if (entry?.id !== undefined) this.images.set(key, { text, size: entry.size, id: entry.id, ...BACKUP_FORM });
+  }
+
+  /** Forgets what kept text `key` holds (its document was saved or closed). */
+  forget(key: string): void {
+    this.images.delete(key);
+  }
+
+  private async send(key: string, text: string, parts: Iterable<OutgoingChunk>): Promise<Entry | null> {
     const tag = randomName(12);
-    const chunks = pacedChunks(text, CHUNK_SIZE);
+    const chunks = pacedChunks(parts, CHUNK_SIZE);
     let next = await chunks.next();
     let append = false;
     while (!next.done) {
       const chunk = next.value;
-      const header = { claim: this.claim, key, tag, append, last: chunk.last, total: text.length };
-      const sending = invoke('session_write', {}, { body: chunk.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+      const header = { claim: this.claim, key, tag, append, last: chunk.last, total: text.length, ...(chunk.keep ? { keep: chunk.keep } : {}) };
+      const sending = invoke<Entry | null>('session_write', {}, { body: chunk.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
       const following = chunk.last ? null : chunks.next();
-      await sending;
-      if (!following) return;
+      const answer = await sending;
+      if (!following) return answer;
       next = await following;
       append = true;
     }
+    return null;
   }
 
   saveIndex(index: SessionIndex): Promise<void> {
@@ -81,17 +107,27 @@ export class SessionStoreClient {
 // part goes into a Blob at once (the parts of a chunk are joined without a copy).
 const PART_SIZE = 256 * 1024;
 
-async function* pacedChunks(text: string, chunkSize: number): AsyncGenerator<{ body: Blob; last: boolean }> {
-  let parts: Blob[] = [];
+const BACKUP_FORM = { encoding: 'utf-8', bom: false, eol: '\n' } as const;
+
+// The parts joined into chunks of at most `chunkSize` bytes; a part that keeps a range of the
+// old file begins a chunk of its own, since a chunk's range is copied before its bytes.
+async function* pacedChunks(parts: Iterable<OutgoingChunk>, chunkSize: number): AsyncGenerator<OutgoingChunk & { body: Blob }> {
+  let bodies: Blob[] = [];
   let size = 0;
-  for (const part of encodeTextPieces(text, 'utf-8', false, '\n', PART_SIZE)) {
-    parts.push(new Blob([part.body as Uint8Array<ArrayBuffer>]));
-    size += part.body.length;
-    if (part.last || size + PART_SIZE > chunkSize) {
-      yield { body: new Blob(parts), last: part.last };
-      parts = [];
-      size = 0;
-    }
+  let keep: OutgoingChunk['keep'];
+  const chunk = (last: boolean): OutgoingChunk & { body: Blob } => {
+    const made = { body: new Blob(bodies), last, ...(keep ? { keep } : {}) };
+    bodies = [];
+    size = 0;
+    keep = undefined;
+    return made;
+  };
+  for (const part of parts) {
+    if (part.keep && (bodies.length > 0 || keep)) yield chunk(false);
+    keep ??= part.keep;
+    bodies.push(part.body instanceof Blob ? part.body : new Blob([part.body as Uint8Array<ArrayBuffer>]));
+    size += part.body instanceof Blob ? part.body.size : part.body.length;
+    if (part.last || size + PART_SIZE > chunkSize) yield chunk(part.last);
     if (!part.last) await pauseForPage();
   }
 }
