@@ -15,9 +15,10 @@ interface Sent {
 let sent: Sent[] = [];
 let answer: (request: Sent) => unknown | Promise<unknown> = () => null;
 
-async function fakeFetch(url: string, init: { headers: Record<string, string>; body: string | Uint8Array | Blob }): Promise<Response> {
+async function fakeFetch(url: string, init: { headers: Record<string, string>; body: string | Uint8Array | Blob | ArrayBuffer }): Promise<Response> {
   const name = decodeURIComponent(url.slice(url.lastIndexOf('/') + 1));
-  const body = init.body instanceof Blob ? new Uint8Array(await init.body.arrayBuffer()) : init.body;
+  const body =
+    init.body instanceof Blob ? new Uint8Array(await init.body.arrayBuffer()) : init.body instanceof ArrayBuffer ? new Uint8Array(init.body) : init.body;
   const raw = body instanceof Uint8Array;
   const qz = init.headers['x-qz'];
   const request: Sent = {
