@@ -23,10 +23,12 @@ export interface HistoryStep {
 
 /**
  * How an edit joins the step before it: `type` (typed characters, a typed line break) and
- * `erase` (Backspace or Delete, key by key) may continue a run of their own kind; `alone` (a
- * command's edit, a paste, a drop, a cut) is always a step of its own.
+ * `erase` (Backspace or Delete, key by key) may continue a run of their own kind; `cursors`
+ * (a character typed at several cursors, whose edit spans the line breaks between them, which
+ * therefore end no run) continues a run of its own kind; `alone` (a command's edit, a paste, a
+ * drop, a cut) is always a step of its own.
  */
-export type Grouping = 'type' | 'erase' | 'alone';
+export type Grouping = 'type' | 'erase' | 'cursors' | 'alone';
 
 // Steps kept; the oldest are forgotten beyond this.
 const MAX_STEPS = 1000;
@@ -53,7 +55,7 @@ export function groupingOfInput(inputType: string): Grouping {
 
 // The run that the last step still continues, if any.
 interface OpenRun {
-  kind: 'type' | 'erase';
+  kind: 'type' | 'erase' | 'cursors';
   at: number;
 }
 
@@ -101,8 +103,8 @@ export class EditHistory {
     const last = this.done[this.done.length - 1];
     const run = this.open;
     const joins = grouping !== 'alone' && run !== null && run.kind === grouping && at - run.at <= PAUSE_MS && last !== undefined;
-    if (joins && grouping === 'type' && joinTyped(last, edit)) {
-      this.open = edit.inserted.includes('\n') ? null : { kind: 'type', at: now };
+    if (joins && grouping !== 'erase' && joinTyped(last, edit)) {
+      this.open = grouping === 'type' && edit.inserted.includes('\n') ? null : { kind: grouping, at: now };
       return;
     }
     if (joins && grouping === 'erase' && joinErased(last, edit)) {
@@ -111,7 +113,7 @@ export class EditHistory {
     }
     this.done.push({ ...edit });
     if (this.done.length > MAX_STEPS) this.done.shift();
-    const ends = grouping === 'alone' || edit.inserted.includes('\n') || (grouping === 'erase' && edit.removed.includes('\n'));
+    const ends = grouping === 'alone' || (grouping !== 'cursors' && edit.inserted.includes('\n')) || (grouping === 'erase' && edit.removed.includes('\n'));
     this.open = ends ? null : { kind: grouping as OpenRun['kind'], at: now };
   }
 
@@ -148,20 +150,16 @@ export class EditHistory {
   }
 }
 
-// A typed edit continues `last` when it inserts at the run's end, or rewrites the end of what
-// the run inserted (an input method replacing its composition, a spelling replacement), or
-// inserts inside what the run inserted with no caret move between (typing between a bracket
-// pair the widget closed: any caret move would have sealed the run).
+// A typed edit continues `last` when it rewrites a part of what the run inserted: typing at the
+// run's end, an input method replacing its composition, a spelling replacement, typing inside
+// what the run inserted with no caret move between (between a bracket pair the widget closed:
+// any caret move would have sealed the run), or a key typed at several cursors, whose edit spans
+// the cursors and lies within the span of the key before it.
 function joinTyped(last: HistoryEdit, edit: HistoryEdit): boolean {
-  const runEnd = last.from + last.inserted.length;
-  if (edit.removed === '' && edit.from >= last.from && edit.from < runEnd) {
-    const at = edit.from - last.from;
-    last.inserted = last.inserted.slice(0, at) + edit.inserted + last.inserted.slice(at);
-    return true;
-  }
-  if (edit.from + edit.removed.length !== runEnd || edit.from < last.from) return false;
-  if (!last.inserted.endsWith(edit.removed)) return false;
-  last.inserted = last.inserted.slice(0, last.inserted.length - edit.removed.length) + edit.inserted;
+  const at = edit.from - last.from;
+  if (at < 0 || at + edit.removed.length > last.inserted.length) return false;
+  if (last.inserted.slice(at, at + edit.removed.length) !== edit.removed) return false;
+  last.inserted = last.inserted.slice(0, at) + edit.inserted + last.inserted.slice(at + edit.removed.length);
   return true;
 }
 

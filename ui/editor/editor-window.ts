@@ -247,6 +247,27 @@ export class TextWindow {
   }
 
   /**
+   * Makes the replacements `pieces` (document offsets, in order, none overlapping) in the text
+   * control itself, as one edit recorded with `grouping`, when the window holds them all;
+   * answers whether it did. Cheaper than `replace`, which gives the text control a new window.
+   */
+  editInPlace(pieces: readonly { from: number; to: number; insert: string }[], grouping: Grouping): boolean {
+    if (pieces.length === 0 || pieces[0].from < this.start || pieces[pieces.length - 1].to > this.end) return false;
+    const ta = this.host.ta;
+    this.host.quietly(() => {
+      for (let i = pieces.length - 1; i >= 0; i--) ta.setRangeText(pieces[i].insert, pieces[i].from - this.start, pieces[i].to - this.start);
+    });
+    const kept = this.grouping;
+    this.grouping = grouping;
+    try {
+      this.syncInput();
+    } finally {
+      this.grouping = kept;
+    }
+    return true;
+  }
+
+  /**
    * Replaces `from`..`to` of the document with `insert` and selects `selectStart`..`selectEnd`,
    * brought into view. Recorded in the history with `grouping`, or not at all when it is null.
    */
