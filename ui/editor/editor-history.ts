@@ -10,6 +10,14 @@ export interface HistoryEdit {
   from: number;
   removed: string;
   inserted: string;
+  /** The cursors before the step, where there were several (see `noteCursors`). */
+  cursors?: CursorsBefore;
+}
+
+/** Several cursors as [anchor, head] pairs in text order, and the index of the main one. */
+export interface CursorsBefore {
+  cursors: readonly { anchor: number; head: number }[];
+  main: number;
 }
 
 /** A replacement to apply for an undo or redo, and the selection to leave afterwards. */
@@ -19,6 +27,8 @@ export interface HistoryStep {
   insert: string;
   selectStart: number;
   selectEnd: number;
+  /** For an undo: the cursors to put back, where the step was made at several. */
+  cursors?: CursorsBefore;
 }
 
 /**
@@ -70,6 +80,8 @@ export class EditHistory {
   private open: OpenRun | null = null;
   // When the key behind the coming edit arrived, if known (see `keyArrived`).
   private arrival: number | null = null;
+  // The last edit recorded began a step of its own (it joined none).
+  private fresh = false;
 
   constructor(private readonly now: () => number = Date.now) {}
 
@@ -96,6 +108,7 @@ export class EditHistory {
   record(edit: HistoryEdit, grouping: Grouping = 'alone'): void {
     const arrived = this.arrival;
     this.arrival = null;
+    this.fresh = false;
     if (edit.removed === '' && edit.inserted === '') return;
     this.undone = [];
     const now = this.now();
@@ -112,9 +125,19 @@ export class EditHistory {
       return;
     }
     this.done.push({ ...edit });
+    this.fresh = true;
     if (this.done.length > MAX_STEPS) this.done.shift();
     const ends = grouping === 'alone' || (grouping !== 'cursors' && edit.inserted.includes('\n')) || (grouping === 'erase' && edit.removed.includes('\n'));
     this.open = ends ? null : { kind: grouping as OpenRun['kind'], at: now };
+  }
+
+  /**
+   * Tells the cursors that the edit just recorded was made at, when it began a step of its own,
+   * so that undoing the step puts them back; an edit joined to a run keeps the run's.
+   */
+  noteCursors(cursors: CursorsBefore): void {
+    if (this.fresh) this.done[this.done.length - 1].cursors = cursors;
+    this.fresh = false;
   }
 
   /** Ends the current run (the caret moved), so that the next edit makes a step of its own. */
@@ -129,7 +152,7 @@ export class EditHistory {
     this.undone.push(e);
     this.open = null;
     const end = e.from + e.removed.length;
-    return { from: e.from, to: e.from + e.inserted.length, insert: e.removed, selectStart: e.removed === '' ? end : e.from, selectEnd: end };
+    return { from: e.from, to: e.from + e.inserted.length, insert: e.removed, selectStart: e.removed === '' ? end : e.from, selectEnd: end, ...(e.cursors ? { cursors: e.cursors } : {}) };
   }
 
   /** The replacement that brings back the last undone step, or null. */

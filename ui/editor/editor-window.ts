@@ -248,14 +248,14 @@ export class TextWindow {
 
   /**
    * Makes the replacements `pieces` (document offsets, in order, none overlapping) in the text
-   * control itself, as one edit recorded with `grouping`, when the window holds them all;
-   * answers whether it did. Cheaper than `replace`, which gives the text control a new window.
+   * control itself with `edit` (which takes offsets of the text control's value), as one edit
+   * recorded with `grouping`, when the window holds them all; answers whether it did. Cheaper
+   * than `replace`, which gives the text control a new window.
    */
-  editInPlace(pieces: readonly { from: number; to: number; insert: string }[], grouping: Grouping): boolean {
+  editInPlace(pieces: readonly { from: number; to: number; insert: string }[], grouping: Grouping, edit: (from: number, to: number, insert: string) => void): boolean {
     if (pieces.length === 0 || pieces[0].from < this.start || pieces[pieces.length - 1].to > this.end) return false;
-    const ta = this.host.ta;
     this.host.quietly(() => {
-      for (let i = pieces.length - 1; i >= 0; i--) ta.setRangeText(pieces[i].insert, pieces[i].from - this.start, pieces[i].to - this.start);
+      for (let i = pieces.length - 1; i >= 0; i--) edit(pieces[i].from - this.start, pieces[i].to - this.start, pieces[i].insert);
     });
     const kept = this.grouping;
     this.grouping = grouping;

@@ -1039,7 +1039,8 @@ export class Editor {
   private act(action: CursorAction, grouping: Grouping = 'alone'): void {
     this.syncText();
     this.column = null;
-    const { pieces, after } = runAction(this.lines, this.cursorSet(), action, this.tabWidth);
+    const before = this.cursorSet();
+    const { pieces, after } = runAction(this.lines, before, action, this.tabWidth);
     if (pieces.length === 0) {
       this.history.seal();
       this.setCursors(after);
@@ -1047,23 +1048,29 @@ export class Editor {
       return;
     }
     this.applyPieces(pieces, grouping);
+    this.history.noteCursors({ cursors: before.cursors.map(({ anchor, head }) => ({ anchor, head })), main: before.main });
     this.setCursors(after);
     this.textChanged();
   }
 
   // Makes the replacements of an action at every cursor, recorded as one step with `grouping`.
+  // Each goes through the text control's insert command, last first: a command edits the text
+  // control's text in place, where assigning its value would have it lay out all it holds.
   private applyPieces(pieces: readonly Piece[], grouping: Grouping): void {
+    const edit = (from: number, to: number, insert: string): void => {
+      replaceInControl(this.ta, from, to, insert, (ta, a, b, text) => execInsert(ta, a, b, text));
+    };
     this.multiEditing = true;
     this.grouping = grouping;
     try {
       if (this.win) {
-        if (!this.win.editInPlace(pieces, grouping)) {
+        if (!this.win.editInPlace(pieces, grouping, edit)) {
           const one = joinPieces(this.lines, pieces)!;
           this.win.replace(one.from, one.to, one.insert, one.from, one.from, grouping);
         }
       } else {
         this.quietly(() => {
-          for (let i = pieces.length - 1; i >= 0; i--) this.ta.setRangeText(pieces[i].insert, pieces[i].from, pieces[i].to);
+          for (let i = pieces.length - 1; i >= 0; i--) edit(pieces[i].from, pieces[i].to, pieces[i].insert);
         });
         this.syncText();
       }
@@ -1690,6 +1697,15 @@ export class Editor {
   private replay(step: HistoryStep | null): void {
     if (!step) return;
     this.dropCursors();
+    this.replayStep(step);
+    // An action at several cursors, undone, gives them back.
+    if (step.cursors) {
+      this.setCursors(mergeCursors({ cursors: step.cursors.cursors.map((c) => ({ ...c })), main: step.cursors.main }));
+      this.updateCursor();
+    }
+  }
+
+  private replayStep(step: HistoryStep): void {
     if (this.win) this.win.replace(step.from, step.to, step.insert, step.selectStart, step.selectEnd, null);
     else {
       this.replaying = true;
