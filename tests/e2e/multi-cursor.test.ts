@@ -179,7 +179,8 @@ describe('column selection', () => {
     await page.keyboard.type('|');
     expect(await editorText()).toBe('abcde|fgh\n\tX|YZW\nab|\n|\nabcde|fgh\n');
     await page.keyboard.press('Control+z');
-    await press(['Shift+Alt+ArrowRight', 'Shift+Alt+ArrowRight']);
+    await press(['Escape', 'Control+Home', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight']);
+    await press(['Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowRight', 'Shift+Alt+ArrowRight']);
     await page.keyboard.type('-');
     expect(await editorText()).toBe('abcde-h\n\tX-W\nab\n\nabcde-h\n');
   });
@@ -210,6 +211,12 @@ describe('the look', () => {
       await expect.poll(caretCount).toBe(6);
       expect(await page.locator('.editor-host .ed-msel').count()).toBeGreaterThanOrEqual(2);
       await page.locator('.editor-host .ed').screenshot({ path: `${SHOTS}/multi-cursor-${skin}.png` });
+      await page.keyboard.press('Escape');
+      expect(await caretCount()).toBe(0);
+      // A column selection over lines 3-5, columns 6 to 16.
+      await press(['Control+Home', 'ArrowDown', 'ArrowDown', 'ArrowDown', ...Array(6).fill('ArrowRight'), 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', ...Array(10).fill('Shift+Alt+ArrowRight')]);
+      await expect.poll(caretCount).toBe(3);
+      await page.locator('.editor-host .ed').screenshot({ path: `${SHOTS}/column-selection-${skin}.png` });
       await page.keyboard.press('Escape');
       await page.keyboard.press('Control+Shift+B');
     }
