@@ -254,6 +254,9 @@ export class TextWindow {
    */
   editInPlace(pieces: readonly { from: number; to: number; insert: string }[], grouping: Grouping, edit: (from: number, to: number, insert: string) => void): boolean {
     if (pieces.length === 0 || pieces[0].from < this.start || pieces[pieces.length - 1].to > this.end) return false;
+    // The edits set the text control's selection themselves: a selection beyond the window,
+    // which typing would replace on the document, is no longer the one in force.
+    this.outside = null;
     this.host.quietly(() => {
       for (let i = pieces.length - 1; i >= 0; i--) edit(pieces[i].from - this.start, pieces[i].to - this.start, pieces[i].insert);
     });
