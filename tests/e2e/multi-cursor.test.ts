@@ -191,6 +191,7 @@ describe('in a windowed long text', () => {
     const text = Array.from({ length: 1500 }, (_, i) => `line ${i}`).join('\n') + '\n';
     await openText('long.txt', text);
     await press(['Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'type:>> ']);
+    expect(await caretCount()).toBe(3);
     await page.keyboard.press('Control+s');
     await expect.poll(() => readFileSync(join(served.drive, 'long.txt'), 'utf8')).toBe('>> line 0\n>> line 1\n>> line 2\n' + text.split('\n').slice(3).join('\n'));
     await page.keyboard.press('Control+z');
