@@ -1,7 +1,9 @@
 // The editing widget. The text lives in a textarea (the text control), which does the typing,
 // caret, selection, clipboard and undo history and draws its text transparent; behind it a `pre`
 // (the rendering layer) draws the same lines coloured by the tokenizers. A gutter of line
-// numbers, a current-line bar and an overlay of marks complete it.
+// numbers, a current-line bar and an overlay of marks complete it. Further cursors (several at
+// once, column selections) are the widget's own, kept beside the text control's selection and
+// drawn in the overlay (multi-cursor.ts, cursor-layer.ts).
 //
 // Only the lines in view (plus a margin) are drawn in the rendering layer and the gutter; both
 // are moved to stay level with the text control's scroll. The text is mirrored in a line index
