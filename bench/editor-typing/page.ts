@@ -8,21 +8,23 @@ import { EditorState } from '@codemirror/state';
 import { drawSelection, EditorView, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers } from '@codemirror/view';
 import { Editor } from '../../ui/editor/editor';
 
-/** The editors under test. */
-type Kind = 'orveli' | 'textarea' | 'codemirror';
+/** The editors under test; `orveli3` is the widget typing at three cursors. */
+type Kind = 'orveli' | 'orveli3' | 'textarea' | 'codemirror';
 
 interface Mounted {
   /** Puts the caret at `offset`, scrolls its line to mid-height and focuses the editor. */
   caretAt(offset: number): void;
   /** The editor's text, to check that the keys arrived. */
   text(): string;
+  /** Offsets of the text where the keys go (the caret's, and the other cursors'). */
+  cursors(): number[];
   dispose(): void;
 }
 
 const area = document.getElementById('area')!;
 const LINE_H = 23;
 
-function mountOrveli(text: string, language: string): Mounted {
+function mountOrveli(text: string, language: string, cursors = 1): Mounted {
   // With the typing aids the program gives every document: bracket closing and the unit
   // told from the text (the typed snippet's brackets are then closed and stepped over).
   const editor = new Editor(area, { fontSize: 15, closeBrackets: true });
@@ -30,12 +32,19 @@ function mountOrveli(text: string, language: string): Mounted {
   editor.setLanguage(language);
   editor.setValue(text);
   editor.setIndentUnit(editor.detectIndentUnit() || '\t');
+  let at: number[] = [];
   return {
     caretAt(offset) {
       editor.gotoLine(editor.lineColOf(offset).line + 1);
       editor.setSelection(offset);
+      // The other cursors at the ends of the lines after the caret's.
+      const value = editor.getValue();
+      at = [offset];
+      while (at.length < cursors) at.push(value.indexOf('\n', at[at.length - 1] + 1));
+      editor.addCursors(at.slice(1));
     },
     text: () => editor.getValue(),
+    cursors: () => at,
     dispose: () => editor.dispose(),
   };
 }
@@ -61,6 +70,7 @@ function mountTextarea(text: string): Mounted {
       ta.scrollTop = Math.max(0, line * LINE_H - ta.clientHeight / 2);
     },
     text: () => ta.value,
+    cursors: () => [ta.selectionStart],
     dispose: () => ta.remove(),
   };
 }
@@ -88,6 +98,7 @@ function mountCodeMirror(text: string): Mounted {
       view.focus();
     },
     text: () => view.state.doc.toString(),
+    cursors: () => [view.state.selection.main.head],
     dispose: () => view.destroy(),
   };
 }
@@ -123,7 +134,7 @@ window.addEventListener(
   mount(kind: Kind, text: string, language: string, caret: number): number {
     mounted?.dispose();
     area.textContent = '';
-    mounted = kind === 'orveli' ? mountOrveli(text, language) : kind === 'textarea' ? mountTextarea(text) : mountCodeMirror(text);
+    mounted = kind === 'orveli' || kind === 'orveli3' ? mountOrveli(text, language, kind === 'orveli3' ? 3 : 1) : kind === 'textarea' ? mountTextarea(text) : mountCodeMirror(text);
     mounted.caretAt(caret);
     const hide = new URLSearchParams(location.search).get('hide');
     if (hide) for (const el of document.querySelectorAll<HTMLElement>(hide)) el.style.display = 'none';
@@ -142,6 +153,7 @@ window.addEventListener(
     return out;
   },
   text: (): string => mounted?.text() ?? '',
+  cursors: (): number[] => mounted?.cursors() ?? [],
   unmount(): void {
     mounted?.dispose();
     mounted = null;

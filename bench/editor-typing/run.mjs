@@ -14,8 +14,8 @@ const server = await servePage();
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
 const KEYS = Number(process.env.KEYS ?? 60);
 const WARMUP = 15;
-const KINDS = (process.env.KINDS ?? 'orveli,textarea,codemirror').split(',');
-const LABEL = { orveli: 'Orveli editor', textarea: 'bare textarea', codemirror: 'CodeMirror 6' };
+const KINDS = (process.env.KINDS ?? 'orveli,orveli3,textarea,codemirror').split(',');
+const LABEL = { orveli: 'Orveli editor', orveli3: '3 cursors', textarea: 'bare textarea', codemirror: 'CodeMirror 6' };
 // What a user types at the end of a statement line: a new statement, character by character.
 const SNIPPET = ' total += item.size * 2; const next = items[index + 1] ?? fallback;';
 const CATEGORIES = ['toplevel', 'devtools.timeline'];
@@ -51,6 +51,7 @@ try {
         const length = await bench(([k, t, o]) => window.typingBench.mount(k, t, 'typescript', o), [kind, doc.text, doc.offset]);
         if (length !== doc.text.length) throw new Error(`${kind} holds ${length} code units, not ${doc.text.length}`);
         await bench(() => window.typingBench.settled());
+        const cursors = await bench(() => window.typingBench.cursors());
         await typeKeys(0, WARMUP);
         await bench(() => { window.gc?.(); window.typingBench.takeLatencies(); });
         await bench(() => window.typingBench.settled());
@@ -59,7 +60,10 @@ try {
         const trace = await browser.stopTracing();
         const typed = [...Array(WARMUP + KEYS)].map((_, i) => SNIPPET[i % SNIPPET.length]).join('');
         const text = await bench(() => window.typingBench.text());
-        if (text !== doc.text.slice(0, doc.offset) + typed + doc.text.slice(doc.offset)) throw new Error(`${kind}: the typed keys did not land at the caret`);
+        // The keys stand at every cursor.
+        let expected = doc.text;
+        for (const at of [...cursors].sort((a, b) => b - a)) expected = expected.slice(0, at) + typed + expected.slice(at);
+        if (text !== expected) throw new Error(`${kind}: the typed keys did not land at the caret`);
         const costs = keyCosts(trace.toString('utf8'));
         if (costs.length < KEYS * 0.9) throw new Error(`${kind}: only ${costs.length} of ${KEYS} keys found in the trace`);
         samples[kind].wall.push(...costs.map((c) => c.wall));
@@ -69,10 +73,12 @@ try {
     }
     await bench(() => window.typingBench.unmount());
     const floor = samples.textarea;
+    const single = samples.orveli;
     console.log(`\n${doc.name}: ${doc.text.length} code units, ${doc.lines} lines, caret on line ${doc.line + 1}`);
     for (const kind of KINDS) {
       const s = samples[kind];
-      const ratio = floor && kind !== 'textarea' ? `  ×textarea: median ${(median(s.wall) / median(floor.wall)).toFixed(2)}, p95 ${(p95(s.wall) / p95(floor.wall)).toFixed(2)}` : '';
+      let ratio = floor && kind !== 'textarea' ? `  ×textarea: median ${(median(s.wall) / median(floor.wall)).toFixed(2)}, p95 ${(p95(s.wall) / p95(floor.wall)).toFixed(2)}` : '';
+      if (single && kind === 'orveli3') ratio += `  ×one cursor: median ${(median(s.wall) / median(single.wall)).toFixed(2)}, p95 ${(p95(s.wall) / p95(single.wall)).toFixed(2)}`;
       console.log(
         `  ${LABEL[kind].padEnd(14)} n=${s.wall.length}  main thread median ${median(s.wall).toFixed(2)} ms, p95 ${p95(s.wall).toFixed(2)} ms` +
           `  (cpu median ${median(s.cpu).toFixed(2)}, p95 ${p95(s.cpu).toFixed(2)})  key-to-frame median ${median(s.latency).toFixed(1)} ms${ratio}`,

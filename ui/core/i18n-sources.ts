@@ -66,6 +66,8 @@ export const uiSourceTexts: readonly string[] = [
   'Copy',
   'Paste',
   'Select all',
+  'Add next occurrence',
+  'Select all occurrences',
   'Duplicate line',
   'Delete line',
   'Move line up',

@@ -130,3 +130,26 @@ describe('EditHistory steps', () => {
     expect([h.undoDepth, h.redoDepth]).toEqual([1, 0]);
   });
 });
+
+describe('keys typed at several cursors', () => {
+  it('join into one step although their edits span line breaks, and undo gives the cursors back', () => {
+    const h = new EditHistory(() => 0);
+    // 'a' typed at offsets 0 and 4 of "xy\nzw": the edit spans both, LF included.
+    h.record({ from: 0, removed: 'xy\nz', inserted: 'axy\nza' }, 'cursors');
+    h.noteCursors({ cursors: [{ anchor: 0, head: 0 }, { anchor: 4, head: 4 }], main: 1 });
+    // 'b' after each 'a': its span lies within the step's.
+    h.record({ from: 1, removed: 'xy\nza', inserted: 'bxy\nzab' }, 'cursors');
+    h.noteCursors({ cursors: [{ anchor: 1, head: 1 }, { anchor: 6, head: 6 }], main: 1 });
+    expect(h.undoDepth).toBe(1);
+    expect(h.undo()).toMatchObject({ from: 0, insert: 'xy\nz', cursors: { cursors: [{ anchor: 0, head: 0 }, { anchor: 4, head: 4 }], main: 1 } });
+  });
+
+  it('join no run of single-cursor typing, nor does such a run join theirs; a typed line break still ends a run', () => {
+    const h = new EditHistory(() => 0);
+    h.record({ from: 0, removed: '', inserted: 'a' }, 'type');
+    h.record({ from: 0, removed: 'a', inserted: 'ab' }, 'cursors');
+    h.record({ from: 2, removed: '', inserted: '\n' }, 'type');
+    h.record({ from: 3, removed: '', inserted: 'c' }, 'type');
+    expect(h.undoDepth).toBe(4);
+  });
+});

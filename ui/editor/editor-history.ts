@@ -10,6 +10,14 @@ export interface HistoryEdit {
   from: number;
   removed: string;
   inserted: string;
+  /** The cursors before the step, where there were several (see `noteCursors`). */
+  cursors?: CursorsBefore;
+}
+
+/** Several cursors as [anchor, head] pairs in text order, and the index of the main one. */
+export interface CursorsBefore {
+  cursors: readonly { anchor: number; head: number }[];
+  main: number;
 }
 
 /** A replacement to apply for an undo or redo, and the selection to leave afterwards. */
@@ -19,14 +27,18 @@ export interface HistoryStep {
   insert: string;
   selectStart: number;
   selectEnd: number;
+  /** For an undo: the cursors to put back, where the step was made at several. */
+  cursors?: CursorsBefore;
 }
 
 /**
  * How an edit joins the step before it: `type` (typed characters, a typed line break) and
- * `erase` (Backspace or Delete, key by key) may continue a run of their own kind; `alone` (a
- * command's edit, a paste, a drop, a cut) is always a step of its own.
+ * `erase` (Backspace or Delete, key by key) may continue a run of their own kind; `cursors`
+ * (a character typed at several cursors, whose edit spans the line breaks between them, which
+ * therefore end no run) continues a run of its own kind; `alone` (a command's edit, a paste, a
+ * drop, a cut) is always a step of its own.
  */
-export type Grouping = 'type' | 'erase' | 'alone';
+export type Grouping = 'type' | 'erase' | 'cursors' | 'alone';
 
 // Steps kept; the oldest are forgotten beyond this.
 const MAX_STEPS = 1000;
@@ -53,7 +65,7 @@ export function groupingOfInput(inputType: string): Grouping {
 
 // The run that the last step still continues, if any.
 interface OpenRun {
-  kind: 'type' | 'erase';
+  kind: 'type' | 'erase' | 'cursors';
   at: number;
 }
 
@@ -68,6 +80,8 @@ export class EditHistory {
   private open: OpenRun | null = null;
   // When the key behind the coming edit arrived, if known (see `keyArrived`).
   private arrival: number | null = null;
+  // The last edit recorded began a step of its own (it joined none).
+  private fresh = false;
 
   constructor(private readonly now: () => number = Date.now) {}
 
@@ -94,6 +108,7 @@ export class EditHistory {
   record(edit: HistoryEdit, grouping: Grouping = 'alone'): void {
     const arrived = this.arrival;
     this.arrival = null;
+    this.fresh = false;
     if (edit.removed === '' && edit.inserted === '') return;
     this.undone = [];
     const now = this.now();
@@ -101,8 +116,8 @@ export class EditHistory {
     const last = this.done[this.done.length - 1];
     const run = this.open;
     const joins = grouping !== 'alone' && run !== null && run.kind === grouping && at - run.at <= PAUSE_MS && last !== undefined;
-    if (joins && grouping === 'type' && joinTyped(last, edit)) {
-      this.open = edit.inserted.includes('\n') ? null : { kind: 'type', at: now };
+    if (joins && grouping !== 'erase' && joinTyped(last, edit)) {
+      this.open = grouping === 'type' && edit.inserted.includes('\n') ? null : { kind: grouping, at: now };
       return;
     }
     if (joins && grouping === 'erase' && joinErased(last, edit)) {
@@ -110,9 +125,19 @@ export class EditHistory {
       return;
     }
     this.done.push({ ...edit });
+    this.fresh = true;
     if (this.done.length > MAX_STEPS) this.done.shift();
-    const ends = grouping === 'alone' || edit.inserted.includes('\n') || (grouping === 'erase' && edit.removed.includes('\n'));
+    const ends = grouping === 'alone' || (grouping !== 'cursors' && edit.inserted.includes('\n')) || (grouping === 'erase' && edit.removed.includes('\n'));
     this.open = ends ? null : { kind: grouping as OpenRun['kind'], at: now };
+  }
+
+  /**
+   * Tells the cursors that the edit just recorded was made at, when it began a step of its own,
+   * so that undoing the step puts them back; an edit joined to a run keeps the run's.
+   */
+  noteCursors(cursors: CursorsBefore): void {
+    if (this.fresh) this.done[this.done.length - 1].cursors = cursors;
+    this.fresh = false;
   }
 
   /** Ends the current run (the caret moved), so that the next edit makes a step of its own. */
@@ -127,7 +152,7 @@ export class EditHistory {
     this.undone.push(e);
     this.open = null;
     const end = e.from + e.removed.length;
-    return { from: e.from, to: e.from + e.inserted.length, insert: e.removed, selectStart: e.removed === '' ? end : e.from, selectEnd: end };
+    return { from: e.from, to: e.from + e.inserted.length, insert: e.removed, selectStart: e.removed === '' ? end : e.from, selectEnd: end, ...(e.cursors ? { cursors: e.cursors } : {}) };
   }
 
   /** The replacement that brings back the last undone step, or null. */
@@ -148,20 +173,16 @@ export class EditHistory {
   }
 }
 
-// A typed edit continues `last` when it inserts at the run's end, or rewrites the end of what
-// the run inserted (an input method replacing its composition, a spelling replacement), or
-// inserts inside what the run inserted with no caret move between (typing between a bracket
-// pair the widget closed: any caret move would have sealed the run).
+// A typed edit continues `last` when it rewrites a part of what the run inserted: typing at the
+// run's end, an input method replacing its composition, a spelling replacement, typing inside
+// what the run inserted with no caret move between (between a bracket pair the widget closed:
+// any caret move would have sealed the run), or a key typed at several cursors, whose edit spans
+// the cursors and lies within the span of the key before it.
 function joinTyped(last: HistoryEdit, edit: HistoryEdit): boolean {
-  const runEnd = last.from + last.inserted.length;
-  if (edit.removed === '' && edit.from >= last.from && edit.from < runEnd) {
-    const at = edit.from - last.from;
-    last.inserted = last.inserted.slice(0, at) + edit.inserted + last.inserted.slice(at);
-    return true;
-  }
-  if (edit.from + edit.removed.length !== runEnd || edit.from < last.from) return false;
-  if (!last.inserted.endsWith(edit.removed)) return false;
-  last.inserted = last.inserted.slice(0, last.inserted.length - edit.removed.length) + edit.inserted;
+  const at = edit.from - last.from;
+  if (at < 0 || at + edit.removed.length > last.inserted.length) return false;
+  if (last.inserted.slice(at, at + edit.removed.length) !== edit.removed) return false;
+  last.inserted = last.inserted.slice(0, at) + edit.inserted + last.inserted.slice(at + edit.removed.length);
   return true;
 }
 

@@ -247,6 +247,30 @@ export class TextWindow {
   }
 
   /**
+   * Makes the replacements `pieces` (document offsets, in order, none overlapping) in the text
+   * control itself with `edit` (which takes offsets of the text control's value), as one edit
+   * recorded with `grouping`, when the window holds them all; answers whether it did. Cheaper
+   * than `replace`, which gives the text control a new window.
+   */
+  editInPlace(pieces: readonly { from: number; to: number; insert: string }[], grouping: Grouping, edit: (from: number, to: number, insert: string) => void): boolean {
+    if (pieces.length === 0 || pieces[0].from < this.start || pieces[pieces.length - 1].to > this.end) return false;
+    // The edits set the text control's selection themselves: a selection beyond the window,
+    // which typing would replace on the document, is no longer the one in force.
+    this.outside = null;
+    this.host.quietly(() => {
+      for (let i = pieces.length - 1; i >= 0; i--) edit(pieces[i].from - this.start, pieces[i].to - this.start, pieces[i].insert);
+    });
+    const kept = this.grouping;
+    this.grouping = grouping;
+    try {
+      this.syncInput();
+    } finally {
+      this.grouping = kept;
+    }
+    return true;
+  }
+
+  /**
    * Replaces `from`..`to` of the document with `insert` and selects `selectStart`..`selectEnd`,
    * brought into view. Recorded in the history with `grouping`, or not at all when it is null.
    */

@@ -1,7 +1,9 @@
 // The editing widget. The text lives in a textarea (the text control), which does the typing,
 // caret, selection, clipboard and undo history and draws its text transparent; behind it a `pre`
 // (the rendering layer) draws the same lines coloured by the tokenizers. A gutter of line
-// numbers, a current-line bar and an overlay of marks complete it.
+// numbers, a current-line bar and an overlay of marks complete it. Further cursors (several at
+// once, column selections) are the widget's own, kept beside the text control's selection and
+// drawn in the overlay (multi-cursor.ts, cursor-layer.ts).
 //
 // Only the lines in view (plus a margin) are drawn in the rendering layer and the gutter; both
 // are moved to stay level with the text control's scroll. The text is mirrored in a line index
@@ -37,12 +39,32 @@ import { LineIndex, type KnownText, type LineChange } from './editor-lines';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
-import { buildLine, lineRuns, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
-import { countLines, matchBracket, visualColumn } from './editor-text';
+import { buildLine, lineRuns, PAD_LEFT, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
+import { countLines, indexAtColumn, matchBracket, visualColumn } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
 import { WINDOW_CHARS } from './editor-window-layout';
 import { tokenizeLine } from './tokenize';
+import { CursorLayer, type CellRow } from './cursor-layer';
+import {
+  allOccurrences,
+  columnSelection,
+  endOf,
+  followChange,
+  joinPieces,
+  mergeCursors,
+  nextOccurrence,
+  runAction,
+  selectionRows,
+  startOf,
+  wordAt,
+  type CellPoint,
+  type Cursor,
+  type CursorAction,
+  type CursorSet,
+  type Motion,
+  type Piece,
+} from './multi-cursor';
 
 export type { Mark } from './editor-marks';
 
@@ -109,6 +131,17 @@ const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
 const LINE_KEYS = /^(ArrowLeft|ArrowRight|Home|End)$/;
 // Lines from the top that the indentation is told from.
 const DETECT_LINES = 5000;
+// Most cursors that selecting every occurrence makes.
+const MAX_CURSORS = 10_000;
+// The caret moves of the arrow keys, Home and End at several cursors (Ctrl: by words).
+const MOTIONS: Readonly<Record<string, readonly [Motion, Motion | null]>> = {
+  ArrowLeft: ['left', 'wordLeft'],
+  ArrowRight: ['right', 'wordRight'],
+  ArrowUp: ['up', null],
+  ArrowDown: ['down', null],
+  Home: ['home', null],
+  End: ['end', null],
+};
 
 // Undo (Ctrl+Z) and Redo (Ctrl+Y, Ctrl+Shift+Z; Meta for Ctrl) of a key press, or null.
 function historyKey(e: KeyboardEvent): 'undo' | 'redo' | null {
@@ -210,6 +243,17 @@ export class Editor {
   private focusArrival: { from: EventTarget | null } | null = null;
   // Closers inserted with their openers, which a typed closer steps over.
   private readonly closers = new AutoClosers();
+  // The cursors besides the text control's own (see multi-cursor.ts), in document offsets that
+  // follow every edit; empty for the one cursor of ordinary editing.
+  private extras: Cursor[] = [];
+  // The column that Up and Down aim for at the main cursor while there are several.
+  private mainGoal: number | undefined;
+  // The column selection being made (Alt+drag, Shift+Alt+arrows): its corners in cells.
+  private column: { anchor: CellPoint; head: CellPoint } | null = null;
+  // Draws the cursors while there are several; made when first needed.
+  private cursorLayer: CursorLayer | null = null;
+  // Set while an action at every cursor is applied: its cursors are placed afterwards.
+  private multiEditing = false;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -247,6 +291,8 @@ export class Editor {
         this.grouping = 'alone';
       }
     });
+    this.ta.addEventListener('mousedown', (e) => this.onPointerGesture(e));
+    for (const type of ['copy', 'cut', 'paste'] as const) this.ta.addEventListener(type, (e) => this.onClipboard(e));
     // A caret put elsewhere by the pointer ends the typed run.
     this.ta.addEventListener('mousedown', () => {
       this.history.seal();
@@ -311,6 +357,7 @@ export class Editor {
    * string only in idle moments after it is shown, or when something needs it whole.
    */
   setValue(value: string | KnownText): void {
+    this.dropCursors();
     this.history.clear();
     this.closers.clear();
     this.viewGeom = null;
@@ -429,6 +476,7 @@ export class Editor {
 
   /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
   setSelection(start: number, end = start): void {
+    this.dropCursors();
     this.history.seal();
     const max = this.length;
     const a = clamp(start, 0, max);
@@ -447,6 +495,7 @@ export class Editor {
 
   /** Focuses the text control and selects the whole text. */
   selectAll(): void {
+    this.dropCursors();
     this.history.seal();
     this.focus();
     if (this.win) this.win.selectAll();
@@ -480,6 +529,7 @@ export class Editor {
 
   /** Caret to `offset` (clamped), leaving the keyboard focus where it is. */
   gotoOffset(offset: number): void {
+    this.dropCursors();
     this.history.seal();
     this.placeCaret(offset);
   }
@@ -497,11 +547,13 @@ export class Editor {
 
   /** Replaces the selection with `text`; the caret ends after it. */
   insertText(text: string): void {
+    if (this.extras.length > 0) return this.pasteAtCursors(toLf(text));
     this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: toLf(text), select: 'after' });
   }
 
   /** Replaces the whole text as one step that a single Undo reverts. */
   replaceAll(text: string): void {
+    this.dropCursors();
     text = toLf(text);
     if (this.win) {
       const edit = minimalEdit(this.lines.text, text);
@@ -582,6 +634,7 @@ export class Editor {
 
   /** Rewrites every line's indentation as tabs (`toTabs`) or spaces; the caret goes to the end. */
   convertIndent(toTabs: boolean): void {
+    this.dropCursors();
     const before = this.getValue();
     const edit = minimalEdit(before, convertIndentText(before, this.tabWidth, toTabs));
     if (this.win) {
@@ -645,6 +698,7 @@ export class Editor {
 
   /** Turns soft wrapping of long lines on or off. */
   setWordWrap(on: boolean): void {
+    if (on) this.dropCursors();
     this.wordWrap = on;
     this.syncText();
     this.switchMode();
@@ -766,6 +820,7 @@ export class Editor {
   setSearchMatches(starts: readonly number[], current: number, ends?: readonly number[]): void {
     this.clearSearchMarks();
     const endOf = (i: number): number => ends?.[i] ?? starts[i] + this.lastSearchLen;
+    if (this.wordWrap || this.isLarge()) this.dropCursors();
     if (this.wordWrap || this.isLarge()) {
       if (starts.length > 0) {
         const i = current >= 0 && current < starts.length ? current : 0;
@@ -840,6 +895,348 @@ export class Editor {
     this.el.remove();
   }
 
+  // ── Several cursors ────────────────────────────────────────────────────────────────────
+
+  /** Number of cursors: 1, unless more were added. */
+  cursorCount(): number {
+    return this.extras.length + 1;
+  }
+
+  /** Every cursor as [anchor, head] offsets, in text order; the main one is marked `main`. */
+  cursorList(): { anchor: number; head: number; main: boolean }[] {
+    const set = this.cursorSet();
+    return set.cursors.map((c, i) => ({ anchor: c.anchor, head: c.head, main: i === set.main }));
+  }
+
+  /**
+   * Adds the next occurrence of the main selection's text (after it, then from the top) as a
+   * selection of its own, which becomes the main one; with a caret, selects the word around it
+   * first. With word wrap on, the selection moves to the next occurrence instead.
+   */
+  addNextOccurrence(): void {
+    this.syncText();
+    const main = this.mainCursor();
+    if (startOf(main) === endOf(main)) {
+      const word = wordAt(this.lines, main.head);
+      if (!word) return;
+      if (this.extras.length === 0 || this.wraps) return this.setSelection(word.from, word.to);
+      main.anchor = word.from;
+      main.head = word.to;
+    }
+    const needle = this.lines.slice(startOf(main), endOf(main));
+    const taken = this.wraps ? [main] : [...this.extras, main];
+    const next = nextOccurrence(this.lines.text, needle, endOf(main), taken);
+    if (!next) return;
+    if (this.wraps) return this.setSelection(next.from, next.to);
+    this.column = null;
+    this.history.seal();
+    this.setCursors(mergeCursors({ cursors: [...taken, { anchor: next.from, head: next.to }], main: taken.length }));
+    this.updateCursor();
+  }
+
+  /**
+   * Selects every occurrence of the main selection's text (with a caret, of the word around it),
+   * each with a cursor of its own; the one at the main selection stays the main one.
+   */
+  selectAllOccurrences(): void {
+    if (this.wraps) return;
+    this.syncText();
+    const main = this.mainCursor();
+    const word = startOf(main) === endOf(main) ? wordAt(this.lines, main.head) : { from: startOf(main), to: endOf(main) };
+    if (!word) return;
+    const needle = this.lines.slice(word.from, word.to);
+    const starts = allOccurrences(this.lines.text, needle, MAX_CURSORS);
+    const cursors = starts.map((at) => ({ anchor: at, head: at + needle.length }));
+    const at = starts.findIndex((s) => s + needle.length > word.from);
+    this.column = null;
+    this.history.seal();
+    this.setCursors({ cursors, main: Math.max(0, at) });
+    this.updateCursor();
+  }
+
+  /** Adds a caret at each of `offsets` (clamped), the main cursor kept. */
+  addCursors(offsets: readonly number[]): void {
+    this.syncText();
+    const set = this.cursorSet();
+    const added = offsets.map((o) => clamp(o, 0, this.lines.length)).map((p) => ({ anchor: p, head: p }));
+    this.column = null;
+    this.history.seal();
+    this.setCursors(mergeCursors({ cursors: [...set.cursors, ...added], main: set.main }));
+    this.updateCursor();
+  }
+
+  /** Goes back to the main cursor alone. */
+  dropCursors(): void {
+    this.column = null;
+    this.mainGoal = undefined;
+    if (this.extras.length === 0) return;
+    this.extras = [];
+    this.el.classList.remove('ed-multi');
+    this.cursorLayer?.clear();
+  }
+
+  // The text control's selection as a cursor.
+  private mainCursor(): Cursor {
+    let anchor: number;
+    let head: number;
+    if (this.win) ({ anchor, head } = this.win.selection());
+    else {
+      const [s, e] = this.sel.bounds();
+      const backward = this.ta.selectionDirection === 'backward';
+      [anchor, head] = backward ? [e, s] : [s, e];
+    }
+    return { anchor, head, ...(this.mainGoal === undefined ? {} : { goal: this.mainGoal }) };
+  }
+
+  private cursorSet(): CursorSet {
+    return mergeCursors({ cursors: [...this.extras, this.mainCursor()], main: this.extras.length });
+  }
+
+  // Makes `set` the cursors: its main one the text control's selection, the rest drawn here.
+  private setCursors(set: CursorSet): void {
+    const main = set.cursors[set.main];
+    this.extras = set.cursors.filter((_, i) => i !== set.main);
+    this.mainGoal = main.goal;
+    if (this.win) this.win.select(main.anchor, main.head, true);
+    else this.ta.setSelectionRange(startOf(main), endOf(main), main.head < main.anchor ? 'backward' : 'forward');
+    this.sel.forget();
+    if (this.extras.length === 0) {
+      this.el.classList.remove('ed-multi');
+      this.cursorLayer?.clear();
+      return;
+    }
+    if (!this.cursorLayer) this.cursorLayer = new CursorLayer(this.ta.ownerDocument);
+    if (!this.cursorLayer.el.isConnected) this.overlays.append(this.cursorLayer.el);
+    this.el.classList.add('ed-multi');
+    this.cursorLayer.restartBlink();
+  }
+
+  // Carries the other cursors through a change of the text made at the main one alone.
+  private extrasFollow(change: LineChange): void {
+    if (this.extras.length === 0 || this.multiEditing) return;
+    this.extras = this.extras.map((c) => followChange(c, change.from, change.oldEnd, change.newEnd));
+  }
+
+  // Draws every cursor while there are several, for the view as last read.
+  private placeCursors(): void {
+    const layer = this.cursorLayer;
+    if (this.extras.length === 0 || !layer) return;
+    const { top, left, height } = this.view();
+    const firstLine = Math.floor(top / this.lineH) - 1;
+    const lastLine = Math.ceil((top + height) / this.lineH) + 1;
+    const lines = this.lines;
+    const rows: CellRow[] = [];
+    const carets: CellPoint[] = [];
+    const all = [...this.extras, this.mainCursor()];
+    all.forEach((c, i) => {
+      if (lines.lineOf(endOf(c)) < firstLine || lines.lineOf(startOf(c)) > lastLine) return;
+      carets.push(lines.lineColOf(c.head, this.tabWidth));
+      // The main selection is the text control's own.
+      if (i < this.extras.length) rows.push(...selectionRows(lines, c, this.tabWidth));
+    });
+    layer.place(rows, carets, { scrollLeft: left, scrollTop: top, viewHeight: height, charW: this.charW, lineH: this.lineH });
+  }
+
+  // Carries out `action` at every cursor as one edit (one Undo step, one render).
+  private act(action: CursorAction, grouping: Grouping = 'alone'): void {
+    this.syncText();
+    this.column = null;
+    const before = this.cursorSet();
+    const { pieces, after } = runAction(this.lines, before, action, this.tabWidth);
+    if (pieces.length === 0) {
+      this.history.seal();
+      this.setCursors(after);
+      this.updateCursor();
+      return;
+    }
+    this.applyPieces(pieces, grouping);
+    this.history.noteCursors({ cursors: before.cursors.map(({ anchor, head }) => ({ anchor, head })), main: before.main });
+    this.setCursors(after);
+    this.textChanged();
+  }
+
+  // Makes the replacements of an action at every cursor, recorded as one step with `grouping`.
+  // Each goes through the text control's insert command, last first: a command edits the text
+  // control's text in place, where assigning its value would have it lay out all it holds.
+  private applyPieces(pieces: readonly Piece[], grouping: Grouping): void {
+    const edit = (from: number, to: number, insert: string): void => {
+      replaceInControl(this.ta, from, to, insert, (ta, a, b, text) => execInsert(ta, a, b, text));
+    };
+    this.multiEditing = true;
+    this.grouping = grouping;
+    try {
+      if (this.win) {
+        if (!this.win.editInPlace(pieces, grouping, edit)) {
+          const one = joinPieces(this.lines, pieces)!;
+          this.win.replace(one.from, one.to, one.insert, one.from, one.from, grouping);
+        }
+      } else {
+        this.quietly(() => {
+          for (let i = pieces.length - 1; i >= 0; i--) edit(pieces[i].from, pieces[i].to, pieces[i].insert);
+        });
+        this.syncText();
+      }
+    } finally {
+      this.multiEditing = false;
+      this.grouping = 'alone';
+    }
+    this.sel.forget();
+  }
+
+  // Pastes `text` at every cursor: one line each when it has as many lines as there are
+  // cursors (a last empty line not counted), else the whole text at each.
+  private pasteAtCursors(text: string): void {
+    const parts = text.split('\n');
+    if (parts.length > 1 && parts[parts.length - 1] === '') parts.pop();
+    this.act({ kind: 'insert', text: parts.length === this.cursorCount() ? parts : text });
+  }
+
+  // Copy and cut with several cursors take every selection, joined by line breaks; paste goes
+  // to every cursor.
+  private onClipboard(e: ClipboardEvent): void {
+    if (this.extras.length === 0 || !e.clipboardData) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.type === 'paste') return this.pasteAtCursors(toLf(e.clipboardData.getData('text/plain')));
+    this.syncText();
+    const cursors = this.cursorSet().cursors;
+    if (cursors.every((c) => c.anchor === c.head)) return;
+    e.clipboardData.setData('text/plain', cursors.map((c) => this.lines.slice(startOf(c), endOf(c))).join('\n'));
+    if (e.type === 'cut') this.act({ kind: 'insert', text: '' });
+  }
+
+  // The keys of several cursors, and Shift+Alt+arrows for a column selection; answers whether
+  // the key was taken.
+  private cursorKey(e: KeyboardEvent): boolean {
+    if (e.isComposing) return false;
+    const ctrl = e.ctrlKey || e.metaKey;
+    const altGraph = typeof e.getModifierState === 'function' && e.getModifierState('AltGraph');
+    if (e.altKey && e.shiftKey && !ctrl && !altGraph && e.key.startsWith('Arrow') && !this.wraps) {
+      e.preventDefault();
+      this.extendColumn(e.key);
+      return true;
+    }
+    if (this.extras.length === 0) return false;
+    const take = (action: CursorAction, grouping: Grouping = 'alone'): true => {
+      e.preventDefault();
+      this.act(action, grouping);
+      return true;
+    };
+    const plain = !ctrl && !e.altKey;
+    const motion = MOTIONS[e.key];
+    if (motion && !e.altKey && !(ctrl && motion[1] === null)) return take({ kind: 'move', to: ctrl ? motion[1]! : motion[0], extend: e.shiftKey });
+    if (e.key === 'Escape' && plain && !e.shiftKey) {
+      e.preventDefault();
+      this.dropCursors();
+      this.updateCursor();
+      return true;
+    }
+    if ((e.key === 'Backspace' || e.key === 'Delete') && !e.altKey) return take({ kind: 'delete', dir: e.key === 'Backspace' ? -1 : 1, word: ctrl });
+    if (e.key === 'Enter' && plain) return take({ kind: 'newline' });
+    if (e.key === 'Tab' && plain && !e.shiftKey) return take({ kind: 'insert', text: this.tabTexts() }, 'cursors');
+    if ((plain || altGraph) && Array.from(e.key).length === 1) return take({ kind: 'insert', text: e.key }, 'cursors');
+    // Keys that move the main cursor through the whole text, and the other keys of the text
+    // control, act at the main cursor alone.
+    if (/^(Page|Home$|End$|Tab$|Arrow)/.test(e.key)) this.dropCursors();
+    return false;
+  }
+
+  // What Tab inserts at each cursor: a tab, or spaces to the next multiple of the unit.
+  private tabTexts(): string | string[] {
+    const unit = this.indentUnit;
+    if (unit === '' || unit === '\t') return '\t';
+    return this.cursorSet().cursors.map((c) => {
+      const from = startOf(c);
+      const col = visualColumn(this.lines.slice(this.lines.startOf(this.lines.lineOf(from)), from), this.tabWidth);
+      return ' '.repeat(unit.length - (col % unit.length));
+    });
+  }
+
+  // Shift+Alt+arrow: grows or shrinks the column selection from the main cursor by a line or a column.
+  private extendColumn(key: string): void {
+    this.syncText();
+    if (!this.column) {
+      const at = this.lines.lineColOf(this.mainCursor().head, this.tabWidth);
+      this.column = { anchor: at, head: { ...at } };
+    }
+    const head = this.column.head;
+    if (key === 'ArrowUp') head.line = Math.max(0, head.line - 1);
+    else if (key === 'ArrowDown') head.line = Math.min(this.lines.lineCount - 1, head.line + 1);
+    else if (key === 'ArrowLeft') head.col = Math.max(0, head.col - 1);
+    else if (key === 'ArrowRight') head.col++;
+    this.showColumn();
+  }
+
+  private showColumn(): void {
+    const column = this.column!;
+    this.history.seal();
+    this.setCursors(columnSelection(this.lines, column.anchor, column.head, this.tabWidth));
+    this.column = column;
+    this.updateCursor();
+  }
+
+  // Ctrl+click adds a cursor (or takes one away); Alt+drag makes a column selection; a plain
+  // click goes back to one cursor. Word wrap has no cell grid to place them in.
+  private onPointerGesture(e: MouseEvent): void {
+    if (e.button !== 0) return;
+    const ctrl = e.ctrlKey || e.metaKey;
+    const adds = ctrl && !e.altKey && !e.shiftKey;
+    const column = e.altKey && !ctrl;
+    if (this.wraps || !(adds || column)) {
+      this.dropCursors();
+      return;
+    }
+    e.preventDefault();
+    this.focus();
+    this.history.seal();
+    this.closers.clear();
+    this.syncText();
+    const cell = this.cellAt(e.clientX, e.clientY);
+    if (adds) return this.toggleCursorAt(cell);
+    const anchor = e.shiftKey && this.column ? this.column.anchor : cell;
+    this.column = { anchor, head: cell };
+    this.showColumn();
+    const view = this.ta.ownerDocument.defaultView;
+    if (!view) return;
+    const move = (m: MouseEvent): void => {
+      const at = this.cellAt(m.clientX, m.clientY);
+      const c = this.column;
+      if (!c || (c.head.line === at.line && c.head.col === at.col)) return;
+      c.head = at;
+      this.showColumn();
+    };
+    const up = (): void => {
+      view.removeEventListener('mousemove', move);
+      view.removeEventListener('mouseup', up);
+    };
+    view.addEventListener('mousemove', move);
+    view.addEventListener('mouseup', up);
+  }
+
+  // A caret at `cell`, unless a cursor is there already, which then goes.
+  private toggleCursorAt(cell: CellPoint): void {
+    const p = this.lines.startOf(cell.line) + indexAtColumn(this.lines.lineText(cell.line), cell.col, this.tabWidth);
+    const set = this.cursorSet();
+    const hit = set.cursors.findIndex((c) => startOf(c) <= p && p <= endOf(c));
+    this.column = null;
+    if (hit < 0) {
+      this.setCursors(mergeCursors({ cursors: [...set.cursors, { anchor: p, head: p }], main: set.cursors.length }));
+    } else if (set.cursors.length > 1) {
+      const cursors = set.cursors.filter((_, i) => i !== hit);
+      this.setCursors({ cursors, main: hit === set.main ? cursors.length - 1 : set.main - (hit < set.main ? 1 : 0) });
+    }
+    this.updateCursor();
+  }
+
+  // The line and visual column nearest the page point (`x`, `y`), clamped to the text's lines.
+  private cellAt(x: number, y: number): CellPoint {
+    this.viewGeom = null;
+    const { top, left } = this.view();
+    const r = this.overlays.getBoundingClientRect();
+    const line = clamp(Math.floor((y - r.top + top - PAD_TOP) / this.lineH), 0, this.lines.lineCount - 1);
+    return { line, col: Math.max(0, Math.round((x - r.left + left - PAD_LEFT) / this.charW)) };
+  }
+
   // ── Rendering ──────────────────────────────────────────────────────────────────────────
 
   /** Asks for one render before the next display frame; further calls in the frame add none. */
@@ -857,6 +1254,7 @@ export class Editor {
         this.placementDue = false;
         this.updateCurLine(this.status());
         this.updateBracket();
+        this.placeCursors();
       }
     };
     const win = this.ta.ownerDocument.defaultView;
@@ -932,6 +1330,7 @@ export class Editor {
     setStyle(this.gutterInner, 'transform', `translateY(${shift}px)`);
     this.placeCurLine(this.lines.lineOf(this.shownStart()));
     this.positionMarks();
+    this.placeCursors();
   }
 
   /** Updates the status: current-line bar, bracket mark, then `onCursor`. */
@@ -939,6 +1338,7 @@ export class Editor {
     const s = this.status();
     this.updateCurLine(s);
     this.updateBracket();
+    this.placeCursors();
     this.onCursor?.(s);
   }
 
@@ -1025,6 +1425,7 @@ export class Editor {
       if (!LINE_KEYS.test(e.key)) this.closers.clear();
     }
     this.history.keyArrived(performance.timeOrigin + e.timeStamp);
+    if (this.cursorKey(e)) return;
     // The platform's Undo and Redo keys, where the application left them to the text control:
     // the web view would not offer a Redo, its own history having undone nothing.
     const history = historyKey(e);
@@ -1110,6 +1511,7 @@ export class Editor {
     this.tokensFollow(change);
     this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
     this.closers.follow(change.from, change.oldEnd, change.newEnd);
+    this.extrasFollow(change);
     const after = this.lines.text;
     if (!this.replaying) {
       this.history.record({ from: change.from, removed: before.slice(change.from, change.oldEnd), inserted: after.slice(change.from, change.newEnd) }, this.grouping);
@@ -1235,6 +1637,7 @@ export class Editor {
       docChanged: (change) => {
         this.tokensFollow(change);
         this.closers.follow(change.from, change.oldEnd, change.newEnd);
+        this.extrasFollow(change);
         this.savedDiff.edit(change.from, change.oldEnd, change.newEnd, this.lines.length);
       },
       edited: () => this.textChanged(),
@@ -1295,6 +1698,16 @@ export class Editor {
   // Applies an undo or redo step of the widget's own history.
   private replay(step: HistoryStep | null): void {
     if (!step) return;
+    this.dropCursors();
+    this.replayStep(step);
+    // An action at several cursors, undone, gives them back.
+    if (step.cursors) {
+      this.setCursors(mergeCursors({ cursors: step.cursors.cursors.map((c) => ({ ...c })), main: step.cursors.main }));
+      this.updateCursor();
+    }
+  }
+
+  private replayStep(step: HistoryStep): void {
     if (this.win) this.win.replace(step.from, step.to, step.insert, step.selectStart, step.selectEnd, null);
     else {
       this.replaying = true;
@@ -1364,6 +1777,8 @@ export class Editor {
 
   // Applies a range edit and selects as it asks.
   private applyEdit(edit: RangeEdit): void {
+    // The widget's other edits act at the main cursor alone.
+    this.dropCursors();
     const [start, end] = edit.selection ?? [edit.select === 'block' ? edit.from : edit.from + edit.insert.length, edit.from + edit.insert.length];
     if (this.win) {
       this.win.replace(edit.from, edit.to, edit.insert, start, end, this.grouping);

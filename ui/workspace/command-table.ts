@@ -54,6 +54,8 @@ export const COMMAND_ORDER: readonly string[] = [
   'edit.copy',
   'edit.paste',
   'edit.selectAll',
+  'edit.addNextOccurrence',
+  'edit.selectAllOccurrences',
   'edit.duplicateLine',
   'edit.deleteLine',
   'edit.moveLineUp',

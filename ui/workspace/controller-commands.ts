@@ -73,6 +73,8 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'edit.copy', title: 'Copy', menu: 'Edit', keys: ['Ctrl+C'], run: () => clipboardCommand(app, 'copy') },
     { id: 'edit.paste', title: 'Paste', menu: 'Edit', keys: ['Ctrl+V'], run: () => clipboardCommand(app, 'paste') },
     { id: 'edit.selectAll', title: 'Select all', menu: 'Edit', keys: ['Ctrl+A'], run: () => selectAll(app) },
+    { id: 'edit.addNextOccurrence', title: 'Add next occurrence', menu: 'Edit', keys: ['Ctrl+Shift+D'], run: withEditor((editor) => editor.addNextOccurrence()) },
+    { id: 'edit.selectAllOccurrences', title: 'Select all occurrences', menu: 'Edit', keys: ['Ctrl+Shift+A'], run: withEditor((editor) => editor.selectAllOccurrences()) },
     { id: 'edit.duplicateLine', title: 'Duplicate line', menu: 'Edit', keys: ['Ctrl+D'], run: withEditor((editor) => editor.duplicateLine()) },
     { id: 'edit.deleteLine', title: 'Delete line', menu: 'Edit', keys: ['Ctrl+Shift+K'], run: withEditor((editor) => editor.deleteLine()) },
     { id: 'edit.moveLineUp', title: 'Move line up', menu: 'Edit', keys: ['Alt+Up'], run: withEditor((editor) => editor.moveLines(-1)) },
