@@ -432,10 +432,11 @@ function setToggle(btn: HTMLButtonElement, on: boolean): void {
 
 /** A typed folder on the host: an absolute POSIX path located there, or a drive path. */
 export async function locateFolder(text: string, currentDrive: string): Promise<FolderPlace | null> {
-  if (hasPosixPaths(nativeInfo())) {
-    const split = splitPosixInput(text.endsWith('/') ? text : `${text}/`);
-    if (!split) return null;
-    const address: Home | null = await locateOnHost(split.folder);
+  const posix = hasPosixPaths(nativeInfo()) ? splitPosixInput(text) : null;
+  if (posix) {
+    // A folder's last name may look like a file name ("site.d"): it is a folder here.
+    const folder = posix.name ? `${posix.folder === '/' ? '' : posix.folder}/${posix.name}` : posix.folder;
+    const address: Home | null = await locateOnHost(folder);
     return address ? { drive: address.drive, path: [...address.path] } : null;
   }
   const parsed = parsePathInput(text, currentDrive);
