@@ -121,7 +121,7 @@ CommandResult grep_command(CommandContext& context) {
     stack.push_back(std::move(first));
   }
   std::vector<platform::ListedItem> items;
-  std::string content;
+  std::string content, decoded;
   std::vector<LineHit> hits;
   try {
     while (!stack.empty() && !capped && !flag->load()) {
@@ -157,7 +157,7 @@ CommandResult grep_command(CommandContext& context) {
           batches.tick(searched);
           continue;
         }
-        std::optional<std::string> text = text_of_file(content);
+        std::optional<std::string_view> text = text_of_file(content, decoded);
         if (text) {
           hits.clear();
           matcher.search(*text, kMaxLines - batches.lines(), hits);

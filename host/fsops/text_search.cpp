@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <locale>
 #include <regex>
 
 #include "fsops/entry.h"
@@ -167,14 +168,18 @@ struct TextMatcher::Regex {
   std::wregex pattern;
 };
 
-std::optional<std::string> text_of_file(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return valid_utf8(bytes.substr(3));
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return from_utf16(bytes.substr(2), true);
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return from_utf16(bytes.substr(2), false);
+std::optional<std::string_view> text_of_file(std::string_view bytes, std::string& storage) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    std::string_view rest = bytes.substr(3);
+    if (is_valid_utf8(rest)) return rest;
+    return storage = valid_utf8(rest);
+  }
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return storage = from_utf16(bytes.substr(2), true);
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return storage = from_utf16(bytes.substr(2), false);
   if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kSample))) return std::nullopt;
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  if (looks_single_byte(bytes)) return from_windows_1252(bytes);
-  return valid_utf8(bytes);
+  if (is_valid_utf8(bytes)) return bytes;
+  if (looks_single_byte(bytes)) return storage = from_windows_1252(bytes);
+  return storage = valid_utf8(bytes);
 }
 
 std::string required_literal(std::string_view pattern) {
@@ -273,7 +278,14 @@ TextMatcher::TextMatcher(const TextQuery& query, std::shared_ptr<std::atomic<boo
   if (!query_.case_sensitive) flags |= std::regex_constants::icase;
   try {
     // The polynomial form never backtracks without bound; it has no back-references.
-    regex_ = std::make_unique<Regex>(Regex{std::wregex(wide, flags)});
+    regex_ = std::make_unique<Regex>();
+    // Case folding beyond ASCII needs a UTF-8 locale's character classes where there is one.
+    try {
+      regex_->pattern.imbue(std::locale("C.UTF-8"));
+    } catch (const std::runtime_error&) {
+      // Only ASCII letters fold then.
+    }
+    regex_->pattern.assign(wide, flags);
   } catch (const std::regex_error&) {
     throw CommandFailure("The regular expression cannot be used here");
   }

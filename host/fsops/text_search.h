@@ -16,8 +16,9 @@ namespace orveli {
 // The file's text as UTF-8, decoded the way the editor opens it: a UTF-8 or UTF-16 byte-order
 // mark, else UTF-8 when it is valid, else Windows-1252 when the first 8192 bytes hold no zero
 // byte and more than 2% high bytes, else UTF-8 with U+FFFD for what is not. A file without a
-// UTF-16 mark whose first 8192 bytes hold a zero byte is binary: nullopt.
-std::optional<std::string> text_of_file(std::string_view bytes);
+// UTF-16 mark whose first 8192 bytes hold a zero byte is binary: nullopt. The text is `bytes`
+// themselves when they are already clean UTF-8, else it is made in `storage`.
+std::optional<std::string_view> text_of_file(std::string_view bytes, std::string& storage);
 
 // What to look for.
 struct TextQuery {

@@ -33,12 +33,13 @@ function bytesOf(file: Made, lines = file.lines): Buffer {
   return Buffer.from(text, 'utf8');
 }
 
-// 100 files in 10 folders: every third one holds "needle" lines, in the three forms in turn.
+// 100 files in 10 folders: every third one holds "needle" lines; the files with matches take the
+// three forms in turn, and half of all files end their lines with CR LF.
 function makeTree(root: string): Made[] {
   const made: Made[] = [];
   for (let i = 0; i < 100; i++) {
     const folder = `dir${Math.floor(i / 10)}`;
-    const form = FORMS[i % 3]!;
+    const form = FORMS[Math.floor(i / 3) % 3]!;
     const lines = [`file ${i}`, 'plain text here', 'more words'];
     if (i % 3 === 0) {
       lines.push(`Grüße needle${i % 10}`, 'between', `the NEEDLE again`);
@@ -136,11 +137,11 @@ describe('find in files', () => {
     const page = served.page;
     await openPanel(page, `D:\\${relative(served.drive, root)}`);
     await search(page, { needle: 'needle3' });
-    // f003 (UTF-16, CR LF) is the first file whose line 4 holds "needle3".
+    // f003.md (UTF-16, CR LF) is the first file whose line 4 holds "needle3".
     await page.focus('.fif-results');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
-    await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe('f003.txt');
+    await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe('f003.md');
     await expect.poll(() => page.textContent('.statusbar')).toContain('Ln 4, Col 7');
     expect(await page.evaluate(() => window.getSelection()?.toString() || (document.activeElement as HTMLTextAreaElement).value.slice((document.activeElement as HTMLTextAreaElement).selectionStart, (document.activeElement as HTMLTextAreaElement).selectionEnd))).toBe('needle3');
   });
@@ -168,8 +169,8 @@ describe('find in files', () => {
     const stamp = (name: string) => statSync(join(root, name)).mtimeMs;
     const untouchedTimes = new Map(files.filter((f) => f.lines.length === 3).map((f) => [f.name, stamp(f.name)]));
     // One file open in a tab with unsaved changes; one changed on disk after the search.
-    const dirty = files.find((f) => f.name === 'dir0/f006.py')!;
-    await openFromDrive(page, 'f006.py', [relative(served.drive, root), 'dir0']);
+    const dirty = files.find((f) => f.name === 'dir0/f006.txt')!;
+    await openFromDrive(page, 'f006.txt', [relative(served.drive, root), 'dir0']);
     await page.click('.ed-ta');
     await page.keyboard.press('Control+End');
     await page.keyboard.type(' typed');
@@ -177,7 +178,7 @@ describe('find in files', () => {
     await openPanel(page, `D:\\${relative(served.drive, root)}`);
     await page.fill('.fif-replace-in', 'pin$1');
     await search(page, { needle: 'needle(\\d)', regex: true });
-    const changed = files.find((f) => f.name === 'dir1/f012.txt')!;
+    const changed = files.find((f) => f.name === 'dir1/f012.ts')!;
     writeFileSync(join(root, changed.name), bytesOf(changed, [...changed.lines, 'added later']));
     utimesSync(join(root, changed.name), new Date(), new Date(Date.now() + 5000));
     await page.click('.fif .btn:text-is("Replace all")');
@@ -185,13 +186,13 @@ describe('find in files', () => {
     // The preview lists every change and the file that cannot be changed.
     const previewed = await page.locator('.fif-dlg .fif-change').count();
     expect(previewed).toBe(expectedHits(files, (line) => /needle\d/.test(line)).length - 1);
-    expect(await page.textContent('.fif-dlg .fif-problems')).toContain('f012.txt');
+    expect(await page.textContent('.fif-dlg .fif-problems')).toContain('f012.ts');
     await page.click('.fif-dlg .btn.primary');
     await page.waitForSelector('.dialog:has-text("Replaced")');
     const report = await page.textContent('.dialog:has-text("Replaced")');
     expect(report).toContain(`Replaced ${previewed} matches in ${previewed} files.`);
-    expect(report).toContain('f006.py');
-    expect(report).toContain('f012.txt — It was changed since the search.');
+    expect(report).toContain('f006.txt');
+    expect(report).toContain('f012.ts — It was changed since the search.');
     await page.click('.dialog:has-text("Replaced") .btn.primary');
 
     for (const file of files) {
@@ -206,10 +207,10 @@ describe('find in files', () => {
     }
     for (const [name, time] of untouchedTimes) expect(stamp(name), name).toBe(time);
     // The dirty tab holds the replacement, unsaved.
-    await page.click('.tabs .tab:has(.tab-name:text-is("f006.py"))');
+    await page.click('.tabs .tab:has(.tab-name:text-is("* f006.txt"))');
     expect(await page.inputValue('.ed-ta')).toContain('Grüße pin6');
-    expect(await page.textContent('.tabs .tab.on')).toContain('•');
-    expect(readdirSync(join(root, 'dir0')).filter((name) => name.includes('.orveli-part')).length).toBe(0);
+    // No partial file is left beside the written ones.
+    for (let n = 0; n < 10; n++) expect(readdirSync(join(root, `dir${n}`)).length).toBe(10);
   });
 
   it('is a palette command and fits a narrow window', async () => {

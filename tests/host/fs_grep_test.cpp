@@ -40,14 +40,25 @@ std::vector<Found> find_in(const std::string& text, TextQuery query, size_t limi
 }
 
 TEST(TextOfFile, ReadsBytesAsTheEditorOpensThem) {
-  EXPECT_EQ(text_of_file("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(text_of_file("\xEF\xBB\xBF" "caf\xC3\xA9"), "caf\xC3\xA9") << "UTF-8 mark dropped";
-  EXPECT_EQ(text_of_file(std::string("\xFF\xFE" "c\0\xE9\0=\xD8\x00\xDE", 10)), "c\xC3\xA9\xF0\x9F\x98\x80") << "UTF-16 LE with a pair";
-  EXPECT_EQ(text_of_file(std::string("\xFE\xFF\0c\0\xE9", 6)), "c\xC3\xA9") << "UTF-16 BE";
-  EXPECT_EQ(text_of_file("caf\xE9 na\xEFve \x80"), "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC") << "Windows-1252";
-  EXPECT_EQ(text_of_file(std::string("abc\0def", 7)), std::nullopt) << "a zero byte: binary";
-  EXPECT_EQ(text_of_file(std::string(9000, 'a') + std::string("\0", 1)), std::string(9000, 'a') + std::string("\0", 1))
-      << "only the first 8192 bytes decide";
+  const std::string nul("\0", 1);
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xEF\xBB\xBF" "caf\xC3\xA9", "caf\xC3\xA9"},                                  // UTF-8 mark dropped
+      {std::string("\xFF\xFE" "c\0\xE9\0=\xD8\x00\xDE", 10), "c\xC3\xA9\xF0\x9F\x98\x80"},  // UTF-16 LE, a pair
+      {std::string("\xFE\xFF\0c\0\xE9", 6), "c\xC3\xA9"},                            // UTF-16 BE
+      {"caf\xE9 na\xEFve \x80", "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC"},              // Windows-1252
+      {"abc" + nul + "def", std::nullopt},                                          // binary
+      {std::string(9000, 'a') + nul, std::string(9000, 'a') + nul},                 // past the sample
+      {std::string(200, 'a') + "\xFF" + nul, std::nullopt},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    std::string storage;
+    std::optional<std::string_view> text = text_of_file(bytes, storage);
+    ASSERT_EQ(text.has_value(), expected.has_value()) << bytes.substr(0, 20);
+    if (text) {
+      EXPECT_EQ(std::string(*text), *expected) << bytes.substr(0, 20);
+    }
+  }
 }
 
 TEST(TextMatcher, FindsLinesAndMarksInUtf16Units) {
