@@ -213,16 +213,21 @@ describe('find in files', () => {
     for (let n = 0; n < 10; n++) expect(readdirSync(join(root, `dir${n}`)).length).toBe(10);
   });
 
-  it('is a palette command and fits a narrow window', async () => {
+  it('is a palette command and fits a narrow window, long result lines included', async () => {
     const page = served.page;
+    writeFileSync(join(root, 'dir0', 'long.txt'), `${'word '.repeat(150)}needle${' word'.repeat(150)}\n`);
     await page.setViewportSize({ width: 420, height: 600 });
     await runCommand(page, 'Find in files');
     await page.waitForSelector('.fif.open');
+    await page.fill('.fif-folder-in', `D:\\${relative(served.drive, root)}\\dir0`);
+    await search(page, { needle: 'needle' });
+    expect(await shownHits(page)).toContain('dir0/long.txt:1');
     const overflow = await page.evaluate(() => {
       const panel = document.querySelector('.fif')!;
-      return [...panel.querySelectorAll('input, button')].filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1).length;
+      const outside = [...panel.querySelectorAll('input, button')].filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1);
+      return [document.documentElement.scrollWidth - window.innerWidth, outside.length];
     });
-    expect(overflow).toBe(0);
+    expect(overflow).toEqual([0, 0]);
     await page.keyboard.press('Escape');
     await page.waitForSelector('.fif.open', { state: 'detached' });
   });
