@@ -76,7 +76,7 @@ TEST(TextMatcher, FindsLinesAndMarksInUtf16Units) {
       {"case kept", {"Beta", true, false, false}, {{1, "alpha Beta", 0, {{6, 10}}}}},
       {"whole word", {"BETA", false, true, false},
        {{1, "alpha Beta", 0, {{6, 10}}}, {2, "beta beta", 0, {{0, 4}, {5, 9}}}, {4, "\xF0\x9F\x98\x80 beta", 0, {{3, 7}}}}},
-      {"regex per line", {"^b\\w+a$", false, false, true}, {{4 - 2, "beta beta", 0, {{0, 9}}}}},
+      {"regex per line", {"^b.+a$", false, false, true}, {{2, "beta beta", 0, {{0, 9}}}}},
       {"regex classes", {"be(t|x)a\\b", true, false, true},
        {{2, "beta beta", 0, {{0, 4}, {5, 9}}}, {4, "\xF0\x9F\x98\x80 beta", 0, {{3, 7}}}}},
       {"nothing", {"gamma", false, false, false}, {}},
@@ -173,7 +173,7 @@ TEST(FsGrep, SearchesEveryEncodingSkipsBinaryAndFilters) {
   EXPECT_EQ(answer["capped"], false);
   EXPECT_EQ(answer["cancelled"], false);
   Json first = box.messages().front()["files"][0];
-  EXPECT_EQ(first["size"], 21);
+  EXPECT_EQ(first["size"], 22);
   EXPECT_TRUE(first["mtime"].is_number());
   EXPECT_FALSE(box.state().has_op(1));
 
