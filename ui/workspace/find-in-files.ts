@@ -423,11 +423,16 @@ export class FindInFilesPanel {
     return place;
   }
 
+  // A disabled button loses the focus to the page, where Esc and Tab no longer reach the
+  // panel: the focus moves to Cancel while a search runs and back to Find after it.
   private setBusy(busy: boolean): void {
+    const focused = this.el.ownerDocument.activeElement;
     this.el.classList.toggle('busy', busy);
+    this.cancelBtn.disabled = !busy;
+    if (busy && (focused === this.findBtn || focused === this.replaceBtn)) this.cancelBtn.focus();
     this.findBtn.disabled = busy;
     this.replaceBtn.disabled = busy;
-    this.cancelBtn.disabled = !busy;
+    if (!busy && focused === this.cancelBtn) this.findBtn.focus();
   }
 }
 
