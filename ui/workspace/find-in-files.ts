@@ -314,6 +314,8 @@ export class FindInFilesPanel {
           makeElement(
             'span',
             { cls: 'fif-text' },
+            // A long line is shown from shortly before its first match.
+            line.at > 0 ? '…' : null,
             ...markedPieces(line.text, line.marks).map((piece) => (piece.marked ? makeElement('mark', { text: piece.text }) : piece.text)),
           ),
         );
