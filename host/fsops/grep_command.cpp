@@ -35,17 +35,19 @@ struct Folder {
   std::vector<std::string> names;
 };
 
-// Reads a whole file below the limit into `content`; false when it cannot be read or grew
-// past the limit.
+// Reads a whole file below the limit into `content`, as large as it was listed: once that
+// many bytes are in, no further read asks whether it grew since. False when it cannot be
+// read or grew past the limit.
 bool read_small_file(const std::string& path, uint64_t size, std::string& content) {
   platform::FileHandle file;
-  if (platform::open_file(path, platform::OpenMode::Read, file)) return false;
+  if (platform::open_file(path, platform::OpenMode::ReadListed, file)) return false;
   content.resize(size_t(size) + 1);
   size_t filled = 0, got = 0;
   while (filled < content.size()) {
     if (platform::read_some(file, content.data() + filled, content.size() - filled, got)) return false;
     if (got == 0) break;
     filled += got;
+    if (filled == size) break;
   }
   if (filled >= kContentLimit) return false;
   content.resize(filled);
