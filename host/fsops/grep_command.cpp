@@ -1,11 +1,7 @@
 #include "fsops/grep_command.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "fsops/entry.h"
 #include "fsops/long_commands.h"
@@ -96,40 +92,6 @@ class Batches {
   std::chrono::steady_clock::time_point last_;
 };
 
-struct FileJob {
-  std::string path;
-  const platform::ListedItem* item;
-};
-
-// Reads and searches a folder's files, two at a time when there are several: most of the
-// time goes to the system's open and read, which a second reader overlaps. `found[i]` gets
-// the lines of `jobs[i]`. A cancelled regular expression ends the readers and rethrows.
-void search_files(const std::vector<FileJob>& jobs, const TextMatcher& matcher, size_t limit, const CancelFlag& flag,
-                  std::vector<std::vector<LineHit>>& found) {
-  found.assign(jobs.size(), {});
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failure_lock;
-  auto read_some_files = [&] {
-    std::string content, decoded;
-    try {
-      for (size_t i; !flag->load() && (i = next++) < jobs.size();) {
-        if (!read_small_file(jobs[i].path, jobs[i].item->info.size, content)) continue;
-        if (std::optional<std::string_view> text = text_of_file(content, decoded)) matcher.search(*text, limit, found[i]);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failure_lock);
-      if (!failure) failure = std::current_exception();
-      next = jobs.size();
-    }
-  };
-  std::thread second;
-  if (jobs.size() >= 4) second = std::thread(read_some_files);
-  read_some_files();
-  if (second.joinable()) second.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
 CommandResult grep_command(CommandContext& context) {
   const uint32_t op = context.args.at("op").get<uint32_t>();
   CancelFlag flag = context.state.cancel_flag(op);
@@ -161,8 +123,8 @@ CommandResult grep_command(CommandContext& context) {
     stack.push_back(std::move(first));
   }
   std::vector<platform::ListedItem> items;
-  std::vector<FileJob> jobs;
-  std::vector<std::vector<LineHit>> found;
+  std::string content, decoded;
+  std::vector<LineHit> hits;
   try {
     while (!stack.empty() && !capped && !flag->load()) {
       Folder folder = std::move(stack.back());
@@ -173,8 +135,8 @@ CommandResult grep_command(CommandContext& context) {
       std::string prefix = folder.path;
       if (prefix.back() != sep) prefix.push_back(sep);
       std::vector<Folder> below;
-      jobs.clear();
       for (const platform::ListedItem& item : items) {
+        if (flag->load() || capped) break;
         if (!item.readable) continue;
         if (item.info.is_dir) {
           Folder child{prefix + item.name, folder.names};
@@ -192,19 +154,19 @@ CommandResult grep_command(CommandContext& context) {
           ++too_large;
           continue;
         }
-        jobs.push_back({prefix + item.name, &item});
-      }
-      search_files(jobs, matcher, kMaxLines - batches.lines(), flag, found);
-      // The folder's files go out in name order, whichever reader finished first.
-      for (size_t i = 0; i < jobs.size() && !flag->load() && !capped; ++i) {
         ++searched;
-        std::vector<LineHit>& hits = found[i];
-        if (!hits.empty()) {
-          const platform::ListedItem& item = *jobs[i].item;
+        if (!read_small_file(prefix + item.name, item.info.size, content)) {
+          batches.tick(searched);
+          continue;
+        }
+        std::optional<std::string_view> text = text_of_file(content, decoded);
+        if (text) {
+          hits.clear();
+          matcher.search(*text, kMaxLines - batches.lines(), hits);
+        }
+        if (text && !hits.empty()) {
           ++files_with_hits;
           Json lines = Json::array();
-          size_t room = kMaxLines - batches.lines();
-          if (hits.size() > room) hits.resize(room);
           for (const LineHit& hit : hits) {
             matches += hit.matches;
             lines.push_back(line_json(hit));

@@ -219,7 +219,15 @@ describe('find in files', () => {
     await page.setViewportSize({ width: 420, height: 600 });
     await runCommand(page, 'Find in files');
     await page.waitForSelector('.fif.open');
-    await page.fill('.fif-folder-in', `D:\\${relative(served.drive, root)}\\dir0`);
+    // The folder is chosen in the file browser.
+    await page.click('.fif .btn:text-is("Browse...")');
+    await page.waitForSelector('.fb-dlg .fb-list');
+    await page.fill('.fb-path', `D:\\${relative(served.drive, root)}\\dir0`);
+    await page.press('.fb-path', 'Enter');
+    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("long.txt"))');
+    await page.click('.fb-btns .btn.primary:text-is("Choose this folder")');
+    await page.waitForSelector('.fb-dlg', { state: 'detached' });
+    expect(await page.inputValue('.fif-folder-in')).toBe(join(root, 'dir0'));
     await search(page, { needle: 'needle' });
     expect(await shownHits(page)).toContain('dir0/long.txt:1');
     const overflow = await page.evaluate(() => {
