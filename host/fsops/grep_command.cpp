@@ -113,7 +113,7 @@ CommandResult grep_command(CommandContext& context) {
 
   const char sep = platform::path_rules().sep;
   Batches batches(context.progress);
-  uint64_t searched = 0, files_with_hits = 0, matches = 0, too_large = 0;
+  uint64_t searched = 0, files_with_hits = 0, matches = 0, too_large = 0, slow_lines = 0;
   bool capped = false;
   std::vector<Folder> stack;
   {
@@ -162,7 +162,7 @@ CommandResult grep_command(CommandContext& context) {
         std::optional<std::string_view> text = text_of_file(content, decoded);
         if (text) {
           hits.clear();
-          matcher.search(*text, kMaxLines - batches.lines(), hits);
+          slow_lines += matcher.search(*text, kMaxLines - batches.lines(), hits);
         }
         if (text && !hits.empty()) {
           ++files_with_hits;
@@ -194,6 +194,7 @@ CommandResult grep_command(CommandContext& context) {
                                   {"capped", capped},
                                   {"maxLines", kMaxLines},
                                   {"tooLarge", too_large},
+                                  {"slowLines", slow_lines},
                                   {"sizeLimit", kContentLimit},
                                   {"cancelled", flag->load()}});
 }

@@ -116,6 +116,13 @@ void lower_ascii(std::string& text) {
     if (c >= 'A' && c <= 'Z') c = char(c + 32);
 }
 
+// Thrown from inside a match that has taken more than its line's share of steps.
+struct LineTooSlow {};
+
+// Steps one line's matching may take (about a quarter of a second here): past them the line
+// counts as holding no match, as a pattern stopped for taking too long does in the find bar.
+constexpr uint64_t kLineSteps = 20'000'000;
+
 // A wchar_t iterator that watches the cancel flag every 64 Ki steps, so that no match, however
 // badly its pattern backtracks, outlives a cancel.
 class WatchedIterator {
@@ -127,7 +134,7 @@ class WatchedIterator {
   using reference = const wchar_t&;
 
   WatchedIterator() = default;
-  WatchedIterator(const wchar_t* at, const std::atomic<bool>* flag, uint32_t* steps) : at_(at), flag_(flag), steps_(steps) {}
+  WatchedIterator(const wchar_t* at, const std::atomic<bool>* flag, uint64_t* steps) : at_(at), flag_(flag), steps_(steps) {}
   reference operator*() const { return *at_; }
   WatchedIterator& operator++() {
     ++at_;
@@ -155,11 +162,13 @@ class WatchedIterator {
 
  private:
   void tick() {
-    if (steps_ && (++*steps_ & 0xFFFF) == 0 && flag_ && flag_->load(std::memory_order_relaxed)) throw SearchCancelled{};
+    if (!steps_ || (++*steps_ & 0xFFFF) != 0) return;
+    if (flag_ && flag_->load(std::memory_order_relaxed)) throw SearchCancelled{};
+    if (*steps_ > kLineSteps) throw LineTooSlow{};
   }
   const wchar_t* at_ = nullptr;
   const std::atomic<bool>* flag_ = nullptr;
-  uint32_t* steps_ = nullptr;
+  uint64_t* steps_ = nullptr;
 };
 
 }  // namespace
@@ -337,7 +346,7 @@ void TextMatcher::literal_matches(std::string_view text, std::vector<std::pair<s
   }
 }
 
-void TextMatcher::regex_matches(std::string_view text, std::vector<std::pair<size_t, size_t>>& found) const {
+void TextMatcher::regex_matches(std::string_view text, std::vector<std::pair<size_t, size_t>>& found, size_t& slow) const {
   // The lines to try: those holding the pattern's sure literal, else all.
   std::string lowered;
   std::string_view hay = text;
@@ -356,7 +365,7 @@ void TextMatcher::regex_matches(std::string_view text, std::vector<std::pair<siz
   };
   std::wstring wide;
   std::vector<uint32_t> offsets;
-  uint32_t steps = 0;
+  uint64_t steps = 0;
   auto search_line = [&](size_t from, size_t to) {
     wide.clear();
     offsets.clear();
@@ -378,17 +387,24 @@ void TextMatcher::regex_matches(std::string_view text, std::vector<std::pair<siz
     const wchar_t* base = wide.data();
     WatchedIterator end(base + wide.size(), flag, &steps);
     size_t at = 0;
+    const size_t before = found.size();
     std::match_results<WatchedIterator> m;
-    while (at <= wide.size() && found.size() < kMaxRanges) {
-      auto flags = at > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
-      if (!std::regex_search(WatchedIterator(base + at, flag, &steps), end, m, regex_->pattern, flags)) break;
-      size_t start = size_t(m[0].first.get() - base), stop = size_t(m[0].second.get() - base);
-      if (stop > start) {
-        found.emplace_back(offsets[start], offsets[stop]);
-        at = stop;
-      } else {
-        at = start + 1;
+    steps = 0;
+    try {
+      while (at <= wide.size() && found.size() < kMaxRanges) {
+        auto flags = at > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
+        if (!std::regex_search(WatchedIterator(base + at, flag, &steps), end, m, regex_->pattern, flags)) break;
+        size_t start = size_t(m[0].first.get() - base), stop = size_t(m[0].second.get() - base);
+        if (stop > start) {
+          found.emplace_back(offsets[start], offsets[stop]);
+          at = stop;
+        } else {
+          at = start + 1;
+        }
       }
+    } catch (const LineTooSlow&) {
+      found.resize(before);
+      ++slow;
     }
   };
   if (prefilter_.empty()) {
@@ -407,14 +423,15 @@ void TextMatcher::regex_matches(std::string_view text, std::vector<std::pair<siz
   }
 }
 
-void TextMatcher::search(std::string_view text, size_t limit, std::vector<LineHit>& out) const {
-  if (limit == 0) return;
+size_t TextMatcher::search(std::string_view text, size_t limit, std::vector<LineHit>& out) const {
+  if (limit == 0) return 0;
   std::vector<std::pair<size_t, size_t>> found;
+  size_t slow = 0;
   if (query_.regex)
-    regex_matches(text, found);
+    regex_matches(text, found, slow);
   else
     literal_matches(text, found);
-  if (found.empty()) return;
+  if (found.empty()) return slow;
 
   // Lines counted from the start as the matches come: LF, CR LF and a lone CR each end one.
   const bool has_cr = std::memchr(text.data(), '\r', text.size()) != nullptr;
@@ -473,6 +490,7 @@ void TextMatcher::search(std::string_view text, size_t limit, std::vector<LineHi
       current->marks.emplace_back(s, e);
     }
   }
+  return slow;
 }
 
 }  // namespace orveli

@@ -52,9 +52,10 @@ class TextMatcher {
   TextMatcher(const TextMatcher&) = delete;
   TextMatcher& operator=(const TextMatcher&) = delete;
 
-  // Appends the lines of `text` (valid UTF-8) holding a match, at most `limit` of them.
+  // Appends the lines of `text` (valid UTF-8) holding a match, at most `limit` of them, and
+  // answers how many lines a regular expression took too long on (they count as no match).
   // Throws SearchCancelled when the flag is set during a long regular-expression match.
-  void search(std::string_view text, size_t limit, std::vector<LineHit>& out) const;
+  size_t search(std::string_view text, size_t limit, std::vector<LineHit>& out) const;
 
  private:
   struct Regex;
@@ -67,7 +68,7 @@ class TextMatcher {
   std::shared_ptr<std::atomic<bool>> cancel_;
 
   void literal_matches(std::string_view text, std::vector<std::pair<size_t, size_t>>& found) const;
-  void regex_matches(std::string_view text, std::vector<std::pair<size_t, size_t>>& found) const;
+  void regex_matches(std::string_view text, std::vector<std::pair<size_t, size_t>>& found, size_t& slow) const;
 };
 
 }  // namespace orveli

@@ -148,9 +148,10 @@ describe('find in files', () => {
 
   it('cancels a search midway and keeps what it found', async () => {
     const page = served.page;
-    // Files before the slow one match at once; the long line after them makes the pattern crawl.
+    // Files before the slow one match at once; its long lines make the pattern crawl, each
+    // until it is given up, for far longer than the test waits.
     writeFileSync(join(root, 'dir0', 'a-fast.txt'), 'aac\n');
-    writeFileSync(join(root, 'dir0', 'zz-slow.txt'), `${'a'.repeat(300_000)}\n`);
+    writeFileSync(join(root, 'dir0', 'zz-slow.txt'), `${'a'.repeat(100_000)}\n`.repeat(400));
     await openPanel(page, `D:\\${relative(served.drive, root)}`);
     await page.fill('.fif-find-in', '(a|aa)*c');
     await setToggle(page, '.*', true);

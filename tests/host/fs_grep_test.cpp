@@ -108,17 +108,23 @@ TEST(TextMatcher, RefusesPatternsItCannotRunSafely) {
   }
 }
 
-TEST(TextMatcher, ACancelStopsABadlyBacktrackingPattern) {
+TEST(TextMatcher, ABadlyBacktrackingPatternGivesUpEachLineAndStopsOnCancel) {
   auto flag = std::make_shared<std::atomic<bool>>(false);
   TextMatcher matcher({"(a|aa)*c", true, false, true}, flag);
-  std::string text(200000, 'a');
+  // A line it crawls over counts as no match; the other lines are still searched.
+  std::vector<LineHit> hits;
+  EXPECT_EQ(matcher.search(std::string(100000, 'a') + "\naac\n", 10, hits), 1u);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].line, 2u);
+
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += std::string(100000, 'a') + "\n";
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     flag->store(true);
   });
   auto began = std::chrono::steady_clock::now();
-  std::vector<LineHit> hits;
-  EXPECT_THROW(matcher.search(text, 10, hits), SearchCancelled);
+  EXPECT_THROW(matcher.search(many, 10, hits), SearchCancelled);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
 }

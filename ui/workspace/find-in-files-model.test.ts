@@ -56,7 +56,7 @@ describe('replaceInLines', () => {
 });
 
 describe('count line', () => {
-  const summary: GrepSummary = { searched: 40, files: 2, lines: 3, matches: 4, capped: false, maxLines: 20000, tooLarge: 0, sizeLimit: 8 << 20, cancelled: false };
+  const summary: GrepSummary = { searched: 40, files: 2, lines: 3, matches: 4, capped: false, maxLines: 20000, tooLarge: 0, sizeLimit: 8 << 20, slowLines: 0, cancelled: false };
 
   it('adds batches up and states what limited the search', () => {
     let tally = { searched: 0, files: 0, matches: 0 };
@@ -65,8 +65,9 @@ describe('count line', () => {
     expect(tally).toEqual({ searched: 40, files: 2, matches: 4 });
     expect(countText(tally, null)).toBe('Searching... Matches: 4 in 2 files (40 searched)');
     expect(countText(tally, summary)).toBe('Matches: 4 in 2 files (40 searched)');
-    expect(countText(tally, { ...summary, capped: true, tooLarge: 2, cancelled: true })).toBe(
-      'Matches: 4 in 2 files (40 searched) Cancelled. Stopped at 20,000 lines; narrow the search to see the rest. 2 files of 8 MiB or more were not searched.',
+    expect(countText(tally, { ...summary, capped: true, tooLarge: 2, slowLines: 1, cancelled: true })).toBe(
+      'Matches: 4 in 2 files (40 searched) Cancelled. Stopped at 20,000 lines; narrow the search to see the rest. ' +
+        'The pattern took too long and was stopped. 2 files of 8 MiB or more were not searched.',
     );
   });
 });

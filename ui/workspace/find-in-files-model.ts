@@ -44,6 +44,8 @@ export interface GrepSummary {
   maxLines: number;
   tooLarge: number;
   sizeLimit: number;
+  /** Lines a regular expression took too long on; they count as no match. */
+  slowLines: number;
   cancelled: boolean;
 }
 
@@ -96,6 +98,7 @@ export function countText(tally: SearchTally, summary: GrepSummary | null): stri
   else {
     if (summary.cancelled) parts.push(translate('Cancelled.'));
     if (summary.capped) parts.push(translate('Stopped at {n} lines; narrow the search to see the rest.', { n: summary.maxLines.toLocaleString() }));
+    if (summary.slowLines > 0) parts.push(translate('The pattern took too long and was stopped.'));
     if (summary.tooLarge > 0)
       parts.push(translate('{n} files of {size} MiB or more were not searched.', { n: summary.tooLarge, size: Math.round(summary.sizeLimit / 1048576) }));
   }
