@@ -148,10 +148,10 @@ describe('find in files', () => {
 
   it('cancels a search midway and keeps what it found', async () => {
     const page = served.page;
-    // Files before the slow one match at once; its long lines make the pattern crawl, each
-    // until it is given up, for far longer than the test waits.
+    // Files before the slow ones match at once; their long lines (below the 8 MiB a file may
+    // have) make the pattern crawl, each until it is given up, for far longer than the test waits.
     writeFileSync(join(root, 'dir0', 'a-fast.txt'), 'aac\n');
-    writeFileSync(join(root, 'dir0', 'zz-slow.txt'), `${'a'.repeat(100_000)}\n`.repeat(400));
+    for (let n = 0; n < 5; n++) writeFileSync(join(root, 'dir0', `zz-slow${n}.txt`), `${'a'.repeat(100_000)}\n`.repeat(70));
     await openPanel(page, `D:\\${relative(served.drive, root)}`);
     await page.fill('.fif-find-in', '(a|aa)*c');
     await setToggle(page, '.*', true);
