@@ -5,19 +5,24 @@ import { attachFormatter } from './editor/format-command';
 import { attachSearch } from './editor/find-session';
 import { attachAssociations, attachHelp } from './help';
 import { appearanceFeature } from './workspace/appearance-feature';
-import { attachDocuments } from './workspace/documents-feature';
+import { attachDocuments, DocumentFiles } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
 import { attachEmptyState } from './workspace/empty-state';
+import { attachFindInFiles } from './workspace/find-in-files';
 import { attachMenuKeys } from './workspace/menu-keys-feature';
 import { attachSessions } from './workspace/session-feature';
 import { attachTabSwitching } from './workspace/tabs-feature';
 import { attachWindowPlacement } from './workspace/window-placement';
 
+// One set of file operations (and recent list) for the documents and find in files.
+const files = new DocumentFiles();
+
 void boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
-  attachDocuments(),
+  attachDocuments(undefined, files),
   attachSessions(),
   attachSearch(),
+  attachFindInFiles(files),
   attachFormatter(),
   attachHelp(),
   attachAssociations(),

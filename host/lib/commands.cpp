@@ -3,6 +3,7 @@
 #include "drives/drives.h"
 #include "fsops/file_commands.h"
 #include "fsops/folder_commands.h"
+#include "fsops/grep_command.h"
 #include "fsops/long_commands.h"
 #include "fsops/operations.h"
 #include "launch/launch_commands.h"
@@ -20,6 +21,7 @@ CommandTable build_command_table() {
   add_file_commands(table);
   add_folder_commands(table);
   add_long_commands(table);
+  add_grep_commands(table);
   add_launch_commands(table);
   add_assoc_commands(table);
   add_session_commands(table);

@@ -24,9 +24,6 @@ const PathRules& posix_path_rules() {
   return rules;
 }
 
-namespace {
-
-// Full Unicode lower-casing of one code point.
 char32_t lower_code_point(char32_t cp) {
 #if defined(_WIN32)
   // The system's own lower-casing, the same for every user's language, on the UTF-16 form
@@ -53,8 +50,6 @@ char32_t lower_code_point(char32_t cp) {
   return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8));
 #endif
 }
-
-}  // namespace
 
 std::string fold_case(std::string_view text) {
   std::string out;

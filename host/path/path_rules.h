@@ -24,4 +24,7 @@ const PathRules& posix_path_rules();
 // Lower-cases text for case-insensitive comparison (full Unicode, UTF-8 in and out).
 std::string fold_case(std::string_view text);
 
+// Full Unicode lower-casing of one code point (the system's own rule).
+char32_t lower_code_point(char32_t cp);
+
 }  // namespace orveli

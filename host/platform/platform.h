@@ -112,6 +112,8 @@ class FileHandle {
 // Files are opened sharing reading, writing and deletion with other programs.
 enum class OpenMode {
   Read,         // existing file, reading; opening a pipe or device never waits
+  ReadListed,   // as Read, for a file just listed as a plain one: what it is goes unchecked,
+                // so a pipe or device put in its place since fails to read instead of waiting
   WriteNew,     // created if missing, emptied
   WriteAppend,  // existing file only, writing from its end on
 };

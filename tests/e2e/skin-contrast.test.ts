@@ -1,15 +1,17 @@
 // Every skin's text reads: for each built-in skin, every visible text of the window (top bar,
-// tab names, line numbers, find bar, status bar), of an open menu and of a dialog is
-// measured as the page draws it (its computed colour and opacity over the backgrounds behind
-// it, every colour of a base gradient among them) and must reach 4.5:1, or 3:1 for large and
-// for dim (secondary) text. Pictures (the wallpapers) and pattern layers count by the colour
-// under them.
+// tab names, line numbers, find bar, the find in files panel with its results, status bar), of
+// an open menu and of a dialog is measured as the page draws it (its computed colour and
+// opacity over the backgrounds behind it, every colour of a base gradient among them) and must
+// reach 4.5:1, or 3:1 for large and for dim (secondary) text. Pictures (the wallpapers) and
+// pattern layers count by the colour under them.
 import type { Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { skinCatalogue } from '../../ui/appearance/skin-catalogue';
-import { useServedPage } from './harness';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { useServedDrive } from './harness';
 
-const served = useServedPage('orveli-contrast-e2e-', { width: 1280, height: 840 });
+const served = useServedDrive('orveli-contrast-e2e-', { width: 1280, height: 840 });
 let page: Page;
 
 beforeEach(() => {
@@ -101,6 +103,7 @@ describe('skin contrast', () => {
   it('draws every text of every built-in skin readably: window, menu and dialog', async () => {
     const failures: string[] = [];
     const worst: string[] = [];
+    writeFileSync(join(served.drive, 'sample.txt'), 'one text line\nanother text line\n');
     for (const skin of skinCatalogue) {
       await page.evaluate((id) => localStorage.setItem('ambrette.skin', JSON.stringify(id)), skin.id);
       await page.reload();
@@ -114,7 +117,18 @@ describe('skin contrast', () => {
       await page.keyboard.press('Control+f');
       await page.keyboard.type('a');
       await page.waitForSelector('.searchbar.open .search-count:not(:empty)');
+      // The find in files panel with its results, the second one highlighted.
+      await page.keyboard.press('Control+Shift+H');
+      await page.fill('.fif-folder-in', 'D:\\');
+      await page.fill('.fif-find-in', 'text');
+      await page.press('.fif-find-in', 'Enter');
+      await page.waitForSelector('.fif-line:nth-of-type(3)');
+      await page.focus('.fif-results');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
       const found = (await lowContrast('#app')).map((f) => `window ${f}`);
+      await page.keyboard.press('Escape');
+      await page.focus('.searchbar .search-in');
       await page.keyboard.press('Escape');
 
       await page.keyboard.press('F9');

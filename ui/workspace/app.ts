@@ -133,7 +133,8 @@ export class App {
     for (const feature of this.features) Object.assign(places, feature.places?.(this));
     this.buttons = buildTopButtons(this);
     const findBar = places.findBar ? [places.findBar] : [];
-    this.root.replaceChildren(buildTopBar(this, this.buttons, places), this.tabbar, this.editorHost, ...findBar, this.statusBar.element, this.toastEl);
+    const filesPanel = places.findInFiles ? [places.findInFiles] : [];
+    this.root.replaceChildren(buildTopBar(this, this.buttons, places), this.tabbar, this.editorHost, ...filesPanel, ...findBar, this.statusBar.element, this.toastEl);
     this.buildMenuBar();
     this.refreshFontBtn();
     for (const feature of this.features) feature.pageBuilt?.(this);

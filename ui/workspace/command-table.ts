@@ -69,6 +69,7 @@ export const COMMAND_ORDER: readonly string[] = [
   'search.next',
   'search.prev',
   'search.gotoLine',
+  'search.inFiles',
   'view.wrap',
   'view.lineNumbers',
   'view.whitespace',

@@ -26,7 +26,7 @@ export class DocumentFiles {
   readonly services: SaveServices;
 
   constructor(
-    private readonly makeSource: SourceMaker = nativeSource,
+    readonly makeSource: SourceMaker = nativeSource,
     recent: RecentFiles = new RecentFiles(),
   ) {
     this.recent = recent;

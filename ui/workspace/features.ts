@@ -23,6 +23,8 @@ export interface FeaturePlaces {
   themeBtn?: HTMLElement;
   /** The find bar, between the editor area and the status bar. */
   findBar?: HTMLElement;
+  /** The find in files panel, between the editor area and the find bar. */
+  findInFiles?: HTMLElement;
 }
 
 /** One feature attached to the controller; every member is optional. */

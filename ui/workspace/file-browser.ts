@@ -27,6 +27,8 @@ export interface FileBrowserOptions {
   mayReplace?: (place: FileBrowserResult) => Promise<boolean>;
   /** The folder shown first (a drive the dialog does not offer is ignored). */
   start?: Home;
+  /** Folder mode: the action button chooses the folder shown (the answer's name is ""). */
+  folder?: boolean;
 }
 
 /** The chosen place: the drive's source, the folder from its root and the file name. */
@@ -102,7 +104,12 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
   nameField.value = options.defaultName ?? '';
   const nameRow = saveMode ? makeElement('label', { cls: 'fb-name' }, makeElement('span', { text: translate('File name') }), nameField) : null;
   const cancelButton = makeElement('button', { cls: 'btn', text: translate('Cancel'), attrs: { type: 'button' } });
-  const actionButton = makeElement('button', { cls: 'btn primary', text: translate(saveMode ? 'Save' : 'Open'), attrs: { type: 'button' } });
+  const folderMode = options.folder === true && !saveMode;
+  const actionButton = makeElement('button', {
+    cls: 'btn primary',
+    text: translate(saveMode ? 'Save' : folderMode ? 'Choose this folder' : 'Open'),
+    attrs: { type: 'button' },
+  });
 
   const body = makeElement(
     'div',
@@ -263,6 +270,11 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
       dialog.close(true);
       return;
     }
+    if (folderMode) {
+      chosen = '';
+      dialog.close(true);
+      return;
+    }
     if (chosen) dialog.close(true);
   }
 
@@ -331,6 +343,6 @@ export async function fileBrowserDialog(options: FileBrowserOptions, env: FileBr
 
   void load();
   const answer = await dialog;
-  if (answer !== true || !chosen) return null;
+  if (answer !== true || (!chosen && !folderMode)) return null;
   return { vfs: env.makeSource(drive), path: [...folder], name: chosen };
 }

@@ -202,7 +202,7 @@ async function fromTheFirstChunk(write: () => Promise<Entry | null>): Promise<En
  * before it; when the page also knows the file's bytes and host id (`disk`), what did not
  * change stays.
  */
-async function writeText(
+export async function writeText(
   source: FileSource,
   where: string[],
   text: string,

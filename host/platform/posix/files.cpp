@@ -167,7 +167,8 @@ SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   int flags = O_CLOEXEC;
   switch (mode) {
     // Without waiting: opening a named pipe would wait for a writer, a device for its line.
-    case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
+    case OpenMode::Read:
+    case OpenMode::ReadListed: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
     case OpenMode::WriteNew: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     // Not O_APPEND: the system's in-kernel copy refuses such a destination.
     case OpenMode::WriteAppend: flags |= O_WRONLY; break;

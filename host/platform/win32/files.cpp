@@ -236,7 +236,7 @@ SysCode FileHandle::close() {
 
 SysCode open_file(const std::string& path, OpenMode mode, FileHandle& out) {
   std::wstring wide = win32::widen(path);
-  DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
+  DWORD access = mode == OpenMode::Read || mode == OpenMode::ReadListed ? GENERIC_READ : GENERIC_WRITE;
   // Only a new write creates its file: a later chunk must find the one the first made.
   DWORD disposition = mode == OpenMode::WriteNew ? OPEN_ALWAYS : OPEN_EXISTING;
   // No backup semantics: a folder is refused here ("Access denied").
