@@ -14,9 +14,14 @@ import { indentLabel, makeIndentButton } from './indent-status';
 import { installStatusBarFold } from './status-bar-fold';
 import './status-bar.css';
 
-// A quiet button of the bar, out of the Tab order (its commands have rows and keys of their own).
+// A quiet button of the bar, out of the Tab order (its commands have rows of their own). A press
+// leaves the focus where it was, so the caret is back in the editor once its list closes.
 function statusButton(cls: string, title: string, click: () => void): HTMLButtonElement {
-  return makeElement('button', { cls: `${cls} st-btn tb-btn`, attrs: { type: 'button', tabindex: '-1', title }, on: { click: () => click() } });
+  return makeElement('button', {
+    cls: `${cls} st-btn tb-btn`,
+    attrs: { type: 'button', tabindex: '-1', title },
+    on: { mousedown: (event) => event.preventDefault(), click: () => click() },
+  });
 }
 
 /** The status bar's element and its fields. */
