@@ -79,11 +79,11 @@ export async function encodingActions(app: App): Promise<void> {
   if (id !== null) await app.exec(id);
 }
 
-/** The rows of the file form, for the Files menu. */
+/** The rows of the file form: the encodings in the Files menu, the line endings in Config beside the indentation. */
 export function fileFormCommands(app: App, services: SaveServices): CommandRow[] {
   return [
     { id: REOPEN_WITH_ENCODING, title: 'Reopen with encoding...', menu: 'Files', run: () => reopenWithEncodingPicker(app) },
     { id: SAVE_WITH_ENCODING, title: 'Save with encoding...', menu: 'Files', run: () => saveWithEncodingPicker(app, services) },
-    { id: LINE_ENDINGS_COMMAND, title: 'Line endings...', menu: 'Files', run: () => lineEndingPicker(app) },
+    { id: LINE_ENDINGS_COMMAND, title: 'Line endings...', menu: 'Config', run: () => lineEndingPicker(app) },
   ];
 }
