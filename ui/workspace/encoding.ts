@@ -126,19 +126,32 @@ export function looksSingleByteThroughout(bytes: Uint8Array): boolean {
   return !zero && invalid > valid;
 }
 
-function decodeWindows1252(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  const CHUNK = 0x4000;
-  for (let start = 0; start < bytes.length; start += CHUNK) {
-    const end = Math.min(bytes.length, start + CHUNK);
-    const codes = new Array<number>(end - start);
-    for (let i = start; i < end; i++) {
-      const byte = bytes[i]!;
-      codes[i - start] = byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte;
-    }
-    parts.push(String.fromCharCode(...codes));
+// Every byte becomes its UTF-16 code unit in a typed array, which the platform's UTF-16 decoder
+// then turns into a string in one native step (building the string from character codes in
+// script took seconds for a few MiB). No byte maps to a surrogate or to a mark.
+function decodeWindows1252Units(bytes: Uint8Array): string {
+  const units = new Uint16Array(bytes.length);
+  for (let i = 0; i < bytes.length; i++) {
+    const byte = bytes[i]!;
+    units[i] = byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte;
   }
-  return parts.join('');
+  return new TextDecoder(MACHINE_LITTLE_ENDIAN ? 'utf-16le' : 'utf-16be', { ignoreBOM: true }).decode(units);
+}
+
+// The platform's own decoder, where it follows the same table for all 256 bytes (browsers do;
+// some runtimes read the label as ISO-8859-1, which differs from 0x80 to 0x9F).
+const nativeWindows1252 = ((): TextDecoder | null => {
+  try {
+    const decoder = new TextDecoder('windows-1252');
+    const all = new Uint8Array(256).map((_, i) => i);
+    return decoder.decode(all) === decodeWindows1252Units(all) ? decoder : null;
+  } catch {
+    return null;
+  }
+})();
+
+function decodeWindows1252(bytes: Uint8Array): string {
+  return nativeWindows1252 ? nativeWindows1252.decode(bytes) : decodeWindows1252Units(bytes);
 }
 
 /**
