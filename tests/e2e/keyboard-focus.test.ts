@@ -38,7 +38,7 @@ describe('the menus and the keyboard', () => {
     // The rows are drawn again under the resting pointer at every key.
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
     await page.waitForTimeout(150);
-    expect(await currentItem()).toBe('Close tab');
+    expect(await currentItem()).toBe('Reopen with encoding...');
     await page.keyboard.press('ArrowUp');
     await page.waitForTimeout(150);
     expect(await currentItem()).toBe('Save as...');

@@ -152,8 +152,9 @@ export function showMenu(menus: readonly Menu[], menuBarEl: HTMLElement, start =
 
   const nameBar = makeElement('div', { cls: 'menu-bar', attrs: { role: 'menubar' } });
   // The drop-down holds the focus inside the overlay: keys reach the overlay's handler from
-  // it, and assistive technology follows its current item through aria-activedescendant.
-  const drop = makeElement('div', { cls: 'menu-drop', attrs: { role: 'menu', tabindex: '-1' } });
+  // it, and assistive technology follows its current item through aria-activedescendant. It is
+  // in the Tab order because a long menu scrolls (Tab itself moves to the next menu).
+  const drop = makeElement('div', { cls: 'menu-drop', attrs: { role: 'menu', tabindex: '0' } });
   const overlay = makeElement('div', { cls: 'menu-overlay', attrs: { tabindex: '-1' } }, nameBar, drop);
 
   let answer!: (value: MenuItem | null) => void;

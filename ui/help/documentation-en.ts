@@ -56,6 +56,8 @@ Colouring only changes how the text looks: it never changes the file, and the do
 
 Orveli reads and writes UTF-8 with or without a byte-order mark, UTF-16 (little or big endian) and Windows-1252. A file is saved in the encoding it was read in, and its line endings (CRLF, LF or CR) are kept as they were. The status bar shows both.
 
+Click the encoding in the status bar to change it: **Reopen with encoding...** reads the file again in the encoding you choose (for a file that was read wrongly; unsaved changes are given up after a question), and **Save with encoding...** saves the document in another encoding from now on. Click the line ending to choose another one: every line break is written that way at the next save. The encoding commands are in the *Files* menu too, **Line endings...** in *Config*.
+
 ## Skins, bright and dark {#skins}
 
 **Choose skin** (\`F10\` or \`Alt+S\`, menu *Config*) opens the skin window: click a skin or move with the arrow keys to preview it live, then choose **Keep this skin**, or **Cancel** to go back to the one you had. There are 55+ skins, each with its own font.

@@ -28,6 +28,7 @@ import type { Feature, FeaturePlaces } from './features';
 import { indentPicker, interfaceLanguagePicker, languagePicker, redetectLanguage, tabWidthPicker } from './pickers';
 import { vendorBase } from './product';
 import { pickFiles } from './file-chooser';
+import { encodingActions, LINE_ENDINGS_COMMAND } from './file-form-pickers';
 import { watchEditorFont } from './font-watch';
 import { StatusBar } from './status-bar';
 import { buildTopBar, buildTopButtons, type TopButtons } from './top-bar';
@@ -78,6 +79,8 @@ export class App {
   readonly statusBar = new StatusBar(
     () => void this.languagePicker(),
     () => void this.indentPicker(),
+    () => void encodingActions(this),
+    () => void this.exec(LINE_ENDINGS_COMMAND),
   );
   private readonly notifications = new NotificationLine();
   /** The top bar's own buttons, built at start. */

@@ -43,6 +43,16 @@ export interface Doc {
   replacedBytes?: boolean;
   /** The bytes the file holds, when the page knows them exactly (read or written by it). */
   disk?: DiskImage;
+  /**
+   * The line ending of the text last loaded or saved, while the user has chosen another one
+   * (`eol`) that is not saved yet: the document then has unsaved changes whatever its text.
+   */
+  savedEol?: LineEnding;
+}
+
+/** Whether `doc` has unsaved changes, given whether its text differs from the saved text. */
+export function isDirty(doc: Pick<Doc, 'savedEol'>, textDiffers: boolean): boolean {
+  return textDiffers || doc.savedEol !== undefined;
 }
 
 /** The fields of a document that a closed tab keeps, to make it again. */

@@ -10,6 +10,7 @@ import type { Doc } from './doc';
 import type { DocumentsHost } from './documents-host';
 import type { Feature } from './features';
 import { fileBrowserDialog, hostEnv } from './file-browser';
+import { fileFormCommands } from './file-form-pickers';
 import type { SourceMaker } from './file-source';
 import { pickFiles } from './file-chooser';
 import { openLaunchItems, watchLaunchFiles, type LaunchTarget } from './launch-files';
@@ -78,7 +79,8 @@ export class DocumentFiles {
 
 /**
  * The documents feature for the controller: the rows file.open (Ctrl+O), file.recent,
- * file.save (Ctrl+S) and file.saveAs (Ctrl+Shift+S), the save behind the "Save" answer
+ * file.save (Ctrl+S), file.saveAs (Ctrl+Shift+S) and those of the file form (reopen or save
+ * with an encoding, line endings), the save behind the "Save" answer
  * of the unsaved-changes question (true only when the file was written), and the files
  * named on the command line, opened once the first document is there.
  */
@@ -99,6 +101,7 @@ export function attachDocuments(makeSource: SourceMaker = nativeSource, files: D
       { id: 'file.recent', title: 'Recent files', menu: 'Files', run: () => files.recentPicker(app) },
       { id: 'file.save', title: 'Save', menu: 'Files', keys: ['Ctrl+S'], run: () => saveActive(app, files.services) },
       { id: 'file.saveAs', title: 'Save as...', menu: 'Files', keys: ['Ctrl+Shift+S'], run: () => saveActiveAs(app, files.services) },
+      ...fileFormCommands(app, files.services),
     ],
     saveForPrompt: (app: App, doc: Doc) => saveLikeSaveCommand(app, doc, files.services),
   };

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   decodeText,
+  decodeTextAs,
   detectLineEnding,
   encodeText,
   encodingLabel,
@@ -8,6 +9,7 @@ import {
   lineEndingLabel,
   looksSingleByte,
   normalizeLineEndings,
+  utf8Census,
   type EncodingId,
   type LineEnding,
 } from './encoding';
@@ -49,25 +51,66 @@ describe('decodeText', () => {
     expect(Array.from(encodeText(read.text, 'latin1', false, '\n'))).toEqual(Array.from(high));
   });
 
-  it('decides between Windows-1252 and UTF-8 on more than 2% high bytes', () => {
+  it('takes more than 2% high bytes in the first 8192 as Windows-1252', () => {
     const sample = (stray: number) => {
       const b = ascii('x'.repeat(100));
       for (let i = 0; i < stray; i++) b[10 + i * 20] = 0xe9;
       return b;
     };
-    expect(decodeText(sample(2)).encoding).toBe('utf-8');
-    expect(decodeText(sample(2)).text.split('\ufffd').length - 1).toBe(2);
+    expect(looksSingleByte(sample(2))).toBe(false);
+    expect(looksSingleByte(sample(3))).toBe(true);
     expect(decodeText(sample(3)).encoding).toBe('latin1');
-  });
-
-  it('looks only at the first 8192 bytes', () => {
     const b = new Uint8Array(8192 + 400).fill(0x61);
     b.fill(0xe9, 8192);
     expect(looksSingleByte(b)).toBe(false);
-    expect(decodeText(b).encoding).toBe('utf-8');
     b[100] = 0;
     b.fill(0xe9, 0, 50);
     expect(looksSingleByte(b)).toBe(false);
+  });
+});
+
+describe('a file that is not valid UTF-8 beyond what the first 8192 bytes tell', () => {
+  const filler = 'x'.repeat(9 * 1024);
+  const utf8 = (text: string) => new TextEncoder().encode(text);
+  const join = (...parts: Uint8Array[]) => new Uint8Array(parts.flatMap((part) => [...part]));
+
+  it.each([
+    ['9 KiB of ASCII, then a Windows-1252 é', 'latin1', join(utf8(filler), bytes(0xe9, 0x0a)), false],
+    ['two stray high bytes in 100 bytes of ASCII', 'latin1', join(utf8('x'.repeat(10)), bytes(0xe9), utf8('x'.repeat(20)), bytes(0xe9), utf8('x'.repeat(68))), false],
+    ['stray bytes at the end only, the rest ASCII', 'latin1', join(utf8(filler), bytes(0xe2, 0x82)), false],
+    ['UTF-8 characters late, one of them damaged', 'utf-8', join(utf8(`${filler}naïve café résumé`), bytes(0xff)), true],
+    ['a zero byte anywhere', 'utf-8', join(utf8(filler), bytes(0x00, 0xe9)), true],
+    ['a UTF-8 character across the 8192nd byte', 'utf-8', utf8(`${'x'.repeat(8191)}é${filler}`), false],
+  ])('%s reads as %s', (_title, encoding, input, replaced) => {
+    const read = decodeText(input);
+    expect({ encoding: read.encoding, replaced: read.replaced }).toEqual({ encoding, replaced });
+    // Every byte read is written back as it was.
+    if (!replaced) expect(encodeText(read.text, read.encoding, read.bom, read.eol)).toEqual(input);
+  });
+
+  it('counts whole UTF-8 characters and stray bytes', () => {
+    // é (2), € (3), 😀 (4), an over-long form, a surrogate, a lone continuation byte, a cut sequence.
+    const input = join(utf8('é€😀'), bytes(0xc0, 0xaf, 0xed, 0xa0, 0x80, 0x80, 0x41, 0xf0, 0x9f), bytes(0x00));
+    expect(utf8Census(input)).toEqual({ valid: 3, invalid: 2 + 3 + 1 + 2, zero: true });
+  });
+});
+
+describe('decodeTextAs', () => {
+  const abc = bytes(0x61, 0x0d, 0x0a, 0x62);
+  it.each<[string, Uint8Array, EncodingId, string, EncodingId, boolean, boolean, boolean]>([
+    ['UTF-8 without a mark', abc, 'utf-8', 'a\nb', 'utf-8', false, false, true],
+    ['UTF-8 BOM names no mark the file lacks', abc, 'utf-8-bom', 'a\nb', 'utf-8', false, false, true],
+    ['UTF-8 takes its mark as a mark', bytes(0xef, 0xbb, 0xbf, 0xc3, 0xa9), 'utf-8', 'é', 'utf-8-bom', true, false, true],
+    ['Windows-1252 reads a UTF-8 mark as three letters', bytes(0xef, 0xbb, 0xbf, 0xc3, 0xa9), 'latin1', 'ï»¿Ã©', 'latin1', false, false, true],
+    ['UTF-8 of Windows-1252 bytes', bytes(0x63, 0xe9), 'utf-8', 'c\ufffd', 'utf-8', false, true, false],
+    ['UTF-16 LE with its mark', bytes(0xff, 0xfe, 0x41, 0x00), 'utf-16le', 'A', 'utf-16le', true, false, true],
+    ['UTF-16 LE without a mark gains one on saving', bytes(0x41, 0x00), 'utf-16le', 'A', 'utf-16le', true, false, false],
+    ['UTF-16 BE reads the other order\'s mark as a character', bytes(0xff, 0xfe, 0x00, 0x41), 'utf-16be', '\ufffeA', 'utf-16be', true, false, false],
+    ['UTF-16 of an odd number of bytes', bytes(0xfe, 0xff, 0x00, 0x41, 0x42), 'utf-16be', 'A\ufffd', 'utf-16be', true, true, false],
+  ])('%s', (_title, input, choice, text, encoding, bom, replaced, exact) => {
+    const read = decodeTextAs(input, choice);
+    expect({ text: read.text, encoding: read.encoding, bom: read.bom, replaced: read.replaced, exact: read.exact }).toEqual({ text, encoding, bom, replaced, exact });
+    if (exact) expect(encodeText(read.text, read.encoding, read.bom, read.eol)).toEqual(input);
   });
 });
 

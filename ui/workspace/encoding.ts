@@ -36,6 +36,8 @@ export interface DecodedText {
 
 const SAMPLE_BYTES = 8192;
 
+const UTF8_MARK: readonly number[] = [0xef, 0xbb, 0xbf];
+
 /** True on a machine that keeps the low byte of a number first. */
 export const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
@@ -65,19 +67,91 @@ export function looksSingleByte(bytes: Uint8Array): boolean {
   return high > 0.02 * length;
 }
 
-function decodeWindows1252(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  const CHUNK = 0x4000;
-  for (let start = 0; start < bytes.length; start += CHUNK) {
-    const end = Math.min(bytes.length, start + CHUNK);
-    const codes = new Array<number>(end - start);
-    for (let i = start; i < end; i++) {
-      const byte = bytes[i]!;
-      codes[i - start] = byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte;
+/** How the bytes of a file read as UTF-8: whole multi-byte characters, and bytes that begin none. */
+export interface Utf8Census {
+  /** Complete, valid sequences of two to four bytes. */
+  valid: number;
+  /** Bytes at which no valid sequence begins (each would be read as U+FFFD). */
+  invalid: number;
+  /** Whether a zero byte occurs anywhere. */
+  zero: boolean;
+}
+
+// The byte ranges a second byte may take after each lead byte (the rest take 80 to BF): no
+// over-long form, no surrogate, nothing past U+10FFFF.
+function secondByteFits(lead: number, second: number): boolean {
+  if (lead === 0xe0) return second >= 0xa0 && second <= 0xbf;
+  if (lead === 0xed) return second >= 0x80 && second <= 0x9f;
+  if (lead === 0xf0) return second >= 0x90 && second <= 0xbf;
+  if (lead === 0xf4) return second >= 0x80 && second <= 0x8f;
+  return second >= 0x80 && second <= 0xbf;
+}
+
+/** Counts the valid multi-byte sequences and the stray bytes of `bytes` read as UTF-8, in one pass. */
+export function utf8Census(bytes: Uint8Array): Utf8Census {
+  let valid = 0;
+  let invalid = 0;
+  let zero = false;
+  for (let i = 0; i < bytes.length; ) {
+    const lead = bytes[i]!;
+    if (lead < 0x80) {
+      if (lead === 0) zero = true;
+      i++;
+      continue;
     }
-    parts.push(String.fromCharCode(...codes));
+    const length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    let whole = length > 0 && i + length <= bytes.length && secondByteFits(lead, bytes[i + 1]!);
+    for (let k = 2; whole && k < length; k++) whole = (bytes[i + k]! & 0xc0) === 0x80;
+    if (whole) {
+      valid++;
+      i += length;
+    } else {
+      invalid++;
+      i++;
+    }
   }
-  return parts.join('');
+  return { valid, invalid, zero };
+}
+
+/**
+ * The second chance for a file that is not valid UTF-8 but whose first 8192 bytes did not look
+ * single-byte (their high bytes, if any, were too few): true when it holds no zero byte and more
+ * stray bytes than whole UTF-8 characters. Such a file is Windows-1252 text whose accented
+ * letters come late (a long English text with one "café" deep inside); read as UTF-8 they would
+ * become U+FFFD and be lost at the next save. A UTF-8 file with a few damaged bytes among many
+ * good characters stays UTF-8.
+ */
+export function looksSingleByteThroughout(bytes: Uint8Array): boolean {
+  const { valid, invalid, zero } = utf8Census(bytes);
+  return !zero && invalid > valid;
+}
+
+// Every byte becomes its UTF-16 code unit in a typed array, which the platform's UTF-16 decoder
+// then turns into a string in one native step (building the string from character codes in
+// script took seconds for a few MiB). No byte maps to a surrogate or to a mark.
+function decodeWindows1252Units(bytes: Uint8Array): string {
+  const units = new Uint16Array(bytes.length);
+  for (let i = 0; i < bytes.length; i++) {
+    const byte = bytes[i]!;
+    units[i] = byte >= 0x80 && byte <= 0x9f ? WINDOWS_1252_HIGH[byte - 0x80]! : byte;
+  }
+  return new TextDecoder(MACHINE_LITTLE_ENDIAN ? 'utf-16le' : 'utf-16be', { ignoreBOM: true }).decode(units);
+}
+
+// The platform's own decoder, where it follows the same table for all 256 bytes (browsers do;
+// some runtimes read the label as ISO-8859-1, which differs from 0x80 to 0x9F).
+const nativeWindows1252 = ((): TextDecoder | null => {
+  try {
+    const decoder = new TextDecoder('windows-1252');
+    const all = new Uint8Array(256).map((_, i) => i);
+    return decoder.decode(all) === decodeWindows1252Units(all) ? decoder : null;
+  } catch {
+    return null;
+  }
+})();
+
+function decodeWindows1252(bytes: Uint8Array): string {
+  return nativeWindows1252 ? nativeWindows1252.decode(bytes) : decodeWindows1252Units(bytes);
 }
 
 /**
@@ -92,11 +166,11 @@ export function decoded(raw: string, encoding: EncodingId, bom: boolean, replace
 
 // Decodes strictly first, so that a replacement is known for what it is: a file may hold
 // U+FFFD itself, faithfully.
-function decodedWith(strict: TextDecoder, lenient: TextDecoder, bytes: Uint8Array, encoding: EncodingId): DecodedText {
+function decodedWith(strict: TextDecoder, lenient: TextDecoder, bytes: Uint8Array, encoding: EncodingId, bom = true): DecodedText {
   try {
-    return decoded(strict.decode(bytes), encoding, true);
+    return decoded(strict.decode(bytes), encoding, bom);
   } catch {
-    return decoded(lenient.decode(bytes), encoding, true, true);
+    return decoded(lenient.decode(bytes), encoding, bom, true);
   }
 }
 
@@ -114,9 +188,42 @@ export function decodeText(bytes: Uint8Array): DecodedText {
   try {
     return decoded(utf8Strict.decode(bytes), 'utf-8', false);
   } catch {
-    if (looksSingleByte(bytes)) return decoded(decodeWindows1252(bytes), 'latin1', false);
+    if (looksSingleByte(bytes) || looksSingleByteThroughout(bytes)) return decoded(decodeWindows1252(bytes), 'latin1', false);
     return decoded(utf8Lenient.decode(bytes), 'utf-8', false, true);
   }
+}
+
+/** The byte-order mark of each encoding that has one. */
+const MARKS: Partial<Record<EncodingId, readonly number[]>> = {
+  'utf-8': UTF8_MARK,
+  'utf-8-bom': UTF8_MARK,
+  'utf-16le': [0xff, 0xfe],
+  'utf-16be': [0xfe, 0xff],
+};
+
+function startsWith(bytes: Uint8Array, mark: readonly number[]): boolean {
+  return bytes.length >= mark.length && mark.every((byte, i) => bytes[i] === byte);
+}
+
+/**
+ * Reads a file's bytes in the encoding the user names, whatever they look like. Only that
+ * encoding's own mark is taken as a mark (for both UTF-8 choices the UTF-8 mark, so the
+ * result is "utf-8-bom" exactly when the file has one); any other leading bytes are content,
+ * read like the rest. Windows-1252 has no mark and reads every byte. `exact` tells whether
+ * saving the text in the reported form gives these very bytes back: a UTF-16 file without
+ * its mark would gain one.
+ */
+export function decodeTextAs(bytes: Uint8Array, encoding: EncodingId): DecodedText {
+  if (encoding === 'latin1') return decoded(decodeWindows1252(bytes), 'latin1', false);
+  const mark = MARKS[encoding]!;
+  const marked = startsWith(bytes, mark);
+  const body = marked ? bytes.subarray(mark.length) : bytes;
+  if (encoding === 'utf-8' || encoding === 'utf-8-bom') {
+    return decodedWith(utf8Strict, utf8Lenient, body, marked ? 'utf-8-bom' : 'utf-8', marked);
+  }
+  const result =
+    encoding === 'utf-16le' ? decodedWith(utf16leStrict, utf16le, body, 'utf-16le', true) : decodedWith(utf16beStrict, utf16be, body, 'utf-16be', true);
+  return marked ? result : { ...result, exact: false };
 }
 
 /** The line ending that dominates in a text; ties go to LF, then to CR. */
@@ -203,7 +310,6 @@ function encodeWindows1252(text: string): Uint8Array {
 
 const utf8Encoder = new TextEncoder();
 
-const UTF8_MARK = [0xef, 0xbb, 0xbf];
 
 /** One piece of an encoded text, and whether the text ends with it. */
 export interface EncodedPiece {

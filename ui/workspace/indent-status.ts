@@ -3,7 +3,6 @@
 
 import { makeElement } from '../core/dom';
 import { translate } from '../core/i18n';
-import './indent-status.css';
 
 /** The unit a document falls back to when its lines do not tell one: Tab inserts a tab. */
 export const FALLBACK_INDENT = '\t';
@@ -16,7 +15,7 @@ export function indentLabel(unit: string): string {
 /** The item's button; a click calls `pick`. */
 export function makeIndentButton(pick: () => void): HTMLButtonElement {
   return makeElement('button', {
-    cls: 'st-indent tb-btn',
+    cls: 'st-indent st-btn tb-btn',
     attrs: { type: 'button', tabindex: '-1', title: translate('Indentation') },
     on: { click: () => pick() },
   });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { randomSource } from '../../tests/support/seeded-random';
-import { decodeText, type DecodedText } from './encoding';
+import { decodeText, encodeText, type DecodedText } from './encoding';
 import { asciiPrefix, PieceDecoder } from './piece-decoder';
 
 // Bytes pushed in the given pieces into a decoder that keeps any text in its pieces.
@@ -111,6 +111,23 @@ describe('decoding bytes in the pieces they arrive in', () => {
       if (known) expectKnownToDescribe({ ...result, known }, result.text);
     }
   }, 60_000); // 150 seeds: seconds on a loaded machine
+
+  // A large file read in the pieces the host sends: the stray byte is seen only near the end,
+  // long after the first pieces were taken as UTF-8, and the whole file is then read again.
+  it.each<[string, (bytes: Uint8Array) => void, string, boolean]>([
+    ['Windows-1252 once, near the end', (bytes) => (bytes[bytes.length - 10] = 0xe9), 'latin1', false],
+    ['UTF-8 characters, one cut by a piece border', (bytes) => bytes.set([0xc3, 0xa9, 0xe2, 0x82, 0xac], 65_535), 'utf-8', true],
+  ])('reads a 5 MiB file holding %s as %s', (_title, damage, encoding, known) => {
+    const line = 'The quick brown fox jumps over the lazy dog.\n';
+    const bytes = new TextEncoder().encode(line.repeat(Math.ceil((5 * 1024 * 1024) / line.length)));
+    damage(bytes);
+    const pieces: Uint8Array[] = [];
+    for (let at = 0; at < bytes.length; at += 65_536) pieces.push(bytes.subarray(at, at + 65_536));
+    const decoded = decodeInPieces(pieces);
+    expect({ encoding: decoded.encoding, replaced: decoded.replaced, exact: decoded.exact, known: decoded.known !== undefined }).toEqual({ encoding, replaced: false, exact: true, known });
+    // Compared as one buffer: an element-wise comparison of 5 MiB takes minutes.
+    expect(Buffer.from(encodeText(decoded.text, decoded.encoding, decoded.bom, decoded.eol)).equals(Buffer.from(bytes))).toBe(true);
+  });
 });
 
 describe('asciiPrefix', () => {

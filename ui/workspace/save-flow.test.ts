@@ -274,8 +274,9 @@ describe('Save', () => {
   });
 
   it('asks before writing U+FFFD over bytes that could not be read: Cancel writes nothing, agreeing asks no more', async () => {
-    // Two bytes that are not UTF-8 in a file too short of high bytes to be Windows-1252.
-    const original = bytes(...new TextEncoder().encode('a'.repeat(200)), 0xc3, 0x28);
+    // Two bytes that are not UTF-8 in a UTF-8 file: too few high bytes to be Windows-1252 at
+    // first sight, and more whole UTF-8 characters than stray bytes.
+    const original = bytes(...new TextEncoder().encode(`${'a'.repeat(400)}é€`), 0xc3, 0x28);
     drive.put('a.txt', original);
     const doc = (await openFile('a.txt'))!;
     typeText(`${doc.editor.getValue()}!`);
@@ -291,7 +292,7 @@ describe('Save', () => {
     saving = app.exec('file.save');
     await answerDialog('Unreadable bytes', 'Save anyway');
     await saving;
-    expect(drive.text('a.txt')).toBe(`${'a'.repeat(200)}\ufffd(!`);
+    expect(drive.text('a.txt')).toBe(`${'a'.repeat(400)}é€\ufffd(!`);
     expect(doc.dirty).toBe(false);
 
     typeText('again');

@@ -31,7 +31,7 @@ import { choiceBox, confirmBox } from '../core/dialogs';
 import { FileChangedError, PartialLostError } from '../core/errors';
 import { translate } from '../core/i18n';
 import { detectLanguage } from '../editor/languages';
-import type { Doc } from './doc';
+import { isDirty, type Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
 import { CHUNK_SIZE } from '../core/native-fs';
 import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from './encoding';
@@ -97,18 +97,30 @@ async function agreesToReplacedBytes(doc: Doc): Promise<boolean> {
   );
 }
 
-/** The questions asked before `text` of `doc` is written anywhere; true when both agree. */
-async function mayWrite(host: DocumentsHost, doc: Doc, text: string): Promise<boolean> {
-  return (await agreesToReplacedBytes(doc)) && (await encodingHolds(host, doc, text));
+/** The form a file is written in. */
+export type FileForm = Pick<Doc, 'encoding' | 'bom' | 'eol'>;
+
+/** The form `doc` is saved in unless the user names another. */
+export function formToSave(doc: Doc): FileForm {
+  return { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
 }
 
 /**
- * Makes sure the document's encoding can hold `text`. Windows-1252 lacks most characters of
- * other scripts, and writing them would lose them for good, so the user chooses between
- * saving as UTF-8 (the document's encoding changes) and not saving. True to go on.
+ * The questions asked before `text` of `doc` is written anywhere in `form` (which may become
+ * UTF-8); true when both agree.
  */
-async function encodingHolds(host: DocumentsHost, doc: Doc, text: string): Promise<boolean> {
-  const at = firstUnencodable(text, doc.encoding);
+async function mayWrite(doc: Doc, text: string, form: FileForm): Promise<boolean> {
+  return (await agreesToReplacedBytes(doc)) && (await encodingHolds(doc, text, form));
+}
+
+/**
+ * Makes sure the encoding of `form` can hold `text`. Windows-1252 lacks most characters of
+ * other scripts, and writing them would lose them for good, so the user chooses between
+ * saving as UTF-8 (`form` changes, and the document's encoding with it once written) and not
+ * saving. True to go on.
+ */
+async function encodingHolds(doc: Doc, text: string, form: FileForm): Promise<boolean> {
+  const at = firstUnencodable(text, form.encoding);
   if (at < 0) return true;
   const character = String.fromCodePoint(text.codePointAt(at)!);
   const answer = await choiceBox<'utf-8'>(
@@ -123,27 +135,26 @@ async function encodingHolds(host: DocumentsHost, doc: Doc, text: string): Promi
     ],
   );
   if (answer !== 'utf-8') return false;
-  doc.encoding = 'utf-8';
-  doc.bom = false;
-  refreshStatusOf(host, doc);
+  form.encoding = 'utf-8';
+  form.bom = false;
   return true;
 }
 
 /**
- * Writes `doc` to its file; answers true when the file was written. Without a file it does
- * nothing. A file changed by another program since it was opened or saved is overwritten
- * only after the user agrees; any failure is an error notification and keeps the document
- * dirty.
+ * Writes `doc` to its file, in its own form or in `wanted` (which it takes once written);
+ * answers true when the file was written. Without a file it does nothing. A file changed by
+ * another program since it was opened or saved is overwritten only after the user agrees;
+ * any failure is an error notification and keeps the document dirty.
  */
-export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
+export async function saveDoc(host: DocumentsHost, doc: Doc, wanted?: FileForm): Promise<boolean> {
   const source = doc.vfs;
   if (!isFileSource(source) || !doc.path) return false;
   const where = [...doc.path, doc.name];
   try {
     // The text of this moment is what gets written; typing during the write keeps the mark.
     const text = doc.editor.getValue();
-    if (!(await mayWrite(host, doc, text))) return false;
-    const form = { encoding: doc.encoding, bom: doc.bom, eol: doc.eol };
+    const form = { ...(wanted ?? formToSave(doc)) };
+    if (!(await mayWrite(doc, text, form))) return false;
     let answered: Entry | null;
     try {
       const writing = writeText(source, where, text, form, doc.mtime !== 0 ? doc.mtime : null, doc.disk);
@@ -167,12 +178,18 @@ export async function saveDoc(host: DocumentsHost, doc: Doc): Promise<boolean> {
 
     // The file now holds the replacement characters themselves.
     doc.replacedBytes = false;
+    doc.encoding = form.encoding;
+    doc.bom = form.bom;
+    // A line ending chosen while the bytes travelled is still to be saved.
+    if (doc.eol === form.eol) delete doc.savedEol;
+    else doc.savedEol = form.eol;
     host.lastSaved.set(doc.id, text);
-    doc.dirty = doc.editor.differsFrom(text);
+    doc.dirty = isDirty(doc, doc.editor.differsFrom(text));
     doc.mtime = written?.mtime ?? 0;
     doc.disk = written ? { text, size: written.size, ...(written.id === undefined ? {} : { id: written.id }), ...form } : undefined;
     host.renderTabs();
     host.updateTitle();
+    refreshStatusOf(host, doc);
     host.toast(translate('Saved {name}', { name: visibleName(doc.name) }));
     return true;
   } catch (error) {
@@ -237,11 +254,12 @@ export async function writeText(
  * detected again from the new name, and it is written. Without the host: a download of the
  * encoded text, after which the document stays as it was. True only when a file was written.
  */
-export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveServices): Promise<boolean> {
+export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveServices, wanted?: FileForm): Promise<boolean> {
   if (!services.isNative()) {
     const text = doc.editor.getValue();
-    if (!(await mayWrite(host, doc, text))) return false;
-    services.download(encodeText(text, doc.encoding, doc.bom, doc.eol), doc.name || 'untitled.txt');
+    const form = { ...(wanted ?? formToSave(doc)) };
+    if (!(await mayWrite(doc, text, form))) return false;
+    services.download(encodeText(text, form.encoding, form.bom, form.eol), doc.name || 'untitled.txt');
     return false;
   }
   let replaced: Entry | null = null;
@@ -266,12 +284,12 @@ export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveSer
   host.renderTabs();
   host.updateTitle();
   refreshStatusOf(host, doc);
-  return saveDoc(host, doc);
+  return saveDoc(host, doc, wanted);
 }
 
-/** Saves `doc` the way the Save command does: to its file, or through Save as. */
-export function saveLikeSaveCommand(host: DocumentsHost, doc: Doc, services: SaveServices): Promise<boolean> {
-  return isFileSource(doc.vfs) && doc.path ? saveDoc(host, doc) : saveDocAs(host, doc, services);
+/** Saves `doc` the way the Save command does (in `wanted`, when given): to its file, or through Save as. */
+export function saveLikeSaveCommand(host: DocumentsHost, doc: Doc, services: SaveServices, wanted?: FileForm): Promise<boolean> {
+  return isFileSource(doc.vfs) && doc.path ? saveDoc(host, doc, wanted) : saveDocAs(host, doc, services, wanted);
 }
 
 /** The Save command: the active document to its file, or through Save as. */

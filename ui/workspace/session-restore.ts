@@ -9,7 +9,7 @@ import { translate } from '../core/i18n';
 import { NativeFS } from '../core/native-fs';
 import { visibleName } from '../core/visible-name';
 import type { App } from './app';
-import type { Doc } from './doc';
+import { isDirty, type Doc } from './doc';
 import { openNativeFile } from './open-flow';
 import { readSessionIndex, type TabRecord } from './session-record';
 import type { LoadedSessions, SessionStoreClient } from './session-store';
@@ -66,13 +66,15 @@ function takeKeptText(doc: Doc, tab: TabRecord, text: string, app: App): void {
   doc.editor.setValue(text);
   doc.encoding = tab.encoding;
   doc.bom = tab.bom;
+  // A line ending chosen and not saved stays an unsaved change.
+  if (tab.eol !== doc.eol) doc.savedEol = doc.eol;
   doc.eol = tab.eol;
   if (tab.manualLanguage) {
     doc.language = tab.language;
     doc.manualLanguage = true;
     app.applyDocLanguage(doc);
   }
-  doc.dirty = doc.editor.differsFrom(String(app.lastSaved.get(doc.id) ?? ''));
+  doc.dirty = isDirty(doc, doc.editor.differsFrom(String(app.lastSaved.get(doc.id) ?? '')));
 }
 
 async function restoreTab(app: App, tab: TabRecord, kept: string | null, outcome: RestoreOutcome): Promise<Doc | null> {

@@ -1,7 +1,8 @@
 // The status bar: caret position, text length, the large-file mark, the document's language
 // (a button that opens the language picker), its indentation unit (a button that opens the
-// unit picker), its encoding and its line ending. In a narrow window the lesser fields fold
-// away (status-bar-fold.ts).
+// unit picker), its encoding (a button offering to reopen or save the file in another) and its
+// line ending (a button that opens the line-ending picker). In a narrow window the lesser
+// fields fold away (status-bar-fold.ts).
 
 import { makeElement, setText } from '../core/dom';
 import { translate } from '../core/i18n';
@@ -11,6 +12,17 @@ import type { Doc } from './doc';
 import { encodingLabel, lineEndingLabel } from './encoding';
 import { indentLabel, makeIndentButton } from './indent-status';
 import { installStatusBarFold } from './status-bar-fold';
+import './status-bar.css';
+
+// A quiet button of the bar, out of the Tab order (its commands have rows of their own). A press
+// leaves the focus where it was, so the caret is back in the editor once its list closes.
+function statusButton(cls: string, title: string, click: () => void): HTMLButtonElement {
+  return makeElement('button', {
+    cls: `${cls} st-btn tb-btn`,
+    attrs: { type: 'button', tabindex: '-1', title },
+    on: { mousedown: (event) => event.preventDefault(), click: () => click() },
+  });
+}
 
 /** The status bar's element and its fields. */
 export class StatusBar {
@@ -19,15 +31,20 @@ export class StatusBar {
   readonly statusLarge = makeElement('span', { cls: 'st-large' });
   readonly statusLang: HTMLButtonElement;
   readonly statusIndent: HTMLButtonElement;
-  readonly statusEnc = makeElement('span', { cls: 'st-enc muted' });
-  readonly statusEol = makeElement('span', { cls: 'st-eol muted' });
+  readonly statusEnc: HTMLButtonElement;
+  readonly statusEol: HTMLButtonElement;
   /** The `div.statusbar` holding the fields in order. */
   readonly element: HTMLDivElement;
   private readonly fold: { refitSoon: () => void };
 
-  /** Builds the bar; a click on the language button calls `pickLanguage`, on the indentation `pickIndent`. */
-  constructor(pickLanguage: () => void, pickIndent: () => void = () => undefined) {
+  /**
+   * Builds the bar; a click on the language button calls `pickLanguage`, on the indentation
+   * `pickIndent`, on the encoding `pickEncoding` and on the line ending `pickLineEnding`.
+   */
+  constructor(pickLanguage: () => void, pickIndent: () => void = () => undefined, pickEncoding: () => void = () => undefined, pickLineEnding: () => void = () => undefined) {
     this.statusIndent = makeIndentButton(pickIndent);
+    this.statusEnc = statusButton('st-enc muted', translate('Encoding'), pickEncoding);
+    this.statusEol = statusButton('st-eol muted', translate('Line endings'), pickLineEnding);
     this.statusLang = makeElement('button', {
       cls: 'st-lang tb-btn',
       attrs: { type: 'button', tabindex: '-1' },
