@@ -151,6 +151,30 @@ describe('Save', () => {
     expect(tabText()).toBe('* a.txt');
   });
 
+  it('waits for a save under way before the next one: no question about its own write', async () => {
+    drive.put('a.txt', 'one', 1000);
+    const doc = (await openFile('a.txt'))!;
+    typeText('two');
+    const write = drive.writeChunks.bind(drive);
+    let release!: () => void;
+    const held = new Promise<void>((resume) => (release = resume));
+    drive.writeChunks = async (path, chunks, mtime, options) => {
+      const written = await write(path, chunks, mtime, options);
+      await held;
+      return written;
+    };
+    const first = app.exec('file.save');
+    await settle();
+    typeText('three');
+    const second = app.exec('file.save');
+    await settle();
+    release();
+    await Promise.all([first, second]);
+    expect(topDialogTitle()).toBeNull();
+    expect(drive.text('a.txt')).toBe('three');
+    expect(doc.dirty).toBe(false);
+  });
+
   it('records the text it wrote, so typing during the write keeps the unsaved mark', async () => {
     drive.put('a.txt', 'one');
     const doc = (await openFile('a.txt'))!;

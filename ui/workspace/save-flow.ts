@@ -146,7 +146,23 @@ async function encodingHolds(doc: Doc, text: string, form: FileForm): Promise<bo
  * another program since it was opened or saved is overwritten only after the user agrees;
  * any failure is an error notification and keeps the document dirty.
  */
-export async function saveDoc(host: DocumentsHost, doc: Doc, wanted?: FileForm): Promise<boolean> {
+export function saveDoc(host: DocumentsHost, doc: Doc, wanted?: FileForm): Promise<boolean> {
+  // A save asked for while one of the same document is under way waits for it: started at
+  // once, it would know the file's time from before that write and ask whether another
+  // program changed the file.
+  const before = savesUnderWay.get(doc);
+  const save = (before ? before.catch(() => false) : Promise.resolve(false)).then(() => saveDocNow(host, doc, wanted));
+  savesUnderWay.set(doc, save);
+  const done = (): void => {
+    if (savesUnderWay.get(doc) === save) savesUnderWay.delete(doc);
+  };
+  save.then(done, done);
+  return save;
+}
+
+const savesUnderWay = new WeakMap<Doc, Promise<boolean>>();
+
+async function saveDocNow(host: DocumentsHost, doc: Doc, wanted?: FileForm): Promise<boolean> {
   const source = doc.vfs;
   if (!isFileSource(source) || !doc.path) return false;
   const where = [...doc.path, doc.name];
