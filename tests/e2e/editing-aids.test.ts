@@ -2,12 +2,10 @@
 // Alt+Up and Alt+Down (one Undo each, the chords kept from the menu bar's Alt), brackets and
 // quotes closed as they are typed (and the setting that stops it), and the indentation unit
 // told from an opened file, shown in the status bar and followed by Tab, Enter and a closer.
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useServedDrive } from './harness';
-import { openFromDrive, runCommand } from './page-actions';
+import { openTextFromDrive, runCommand } from './page-actions';
 
 const served = useServedDrive('orveli-aids-e2e-');
 let page: Page;
@@ -21,13 +19,7 @@ const editorText = (): Promise<string> => page.inputValue(EDITOR);
 const selectedText = (): Promise<string> =>
   page.$eval(EDITOR, (ta) => (ta as HTMLTextAreaElement).value.slice((ta as HTMLTextAreaElement).selectionStart, (ta as HTMLTextAreaElement).selectionEnd));
 
-// Writes `text` to a file of drive D, opens it and puts the caret at the start of the text.
-async function openText(name: string, text: string): Promise<void> {
-  writeFileSync(join(served.drive, name), text);
-  await openFromDrive(page, name);
-  await page.click(EDITOR);
-  await page.keyboard.press('Control+Home');
-}
+const openText = (name: string, text: string): Promise<void> => openTextFromDrive(page, served.drive, name, text);
 
 async function press(keys: readonly string[]): Promise<void> {
   for (const key of keys) await page.keyboard.press(key);

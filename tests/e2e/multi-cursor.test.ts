@@ -3,12 +3,12 @@
 // (Shift+Alt+arrows, Alt+drag over ragged lines); typing, deleting, pasting a line per cursor,
 // Home/End and word moves at every cursor, one Undo per action, Escape back to one cursor; the
 // same in a windowed long text; and a look at the drawn cursors in several skins.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useServedDrive } from './harness';
-import { openFromDrive, runCommand } from './page-actions';
+import { openTextFromDrive, runCommand } from './page-actions';
 
 const served = useServedDrive('orveli-cursors-e2e-');
 let page: Page;
@@ -23,13 +23,7 @@ const SHOTS = 'build/screenshots';
 const editorText = (): Promise<string> => page.inputValue(EDITOR);
 const caretCount = (): Promise<number> => page.locator('.editor-host .ed-mcaret').count();
 
-// Writes `text` to a file of drive D, opens it and puts the caret at the start of the text.
-async function openText(name: string, text: string): Promise<void> {
-  writeFileSync(join(served.drive, name), text);
-  await openFromDrive(page, name);
-  await page.click(EDITOR);
-  await page.keyboard.press('Control+Home');
-}
+const openText = (name: string, text: string): Promise<void> => openTextFromDrive(page, served.drive, name, text);
 
 async function press(keys: readonly string[]): Promise<void> {
   for (const key of keys) {

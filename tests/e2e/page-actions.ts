@@ -1,5 +1,7 @@
 // What a user does in many end-to-end tests, spelled once: opening a file of drive D through
 // the file browser, and running a command from the palette.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { expect } from 'vitest';
 
@@ -13,6 +15,17 @@ export async function openFromDrive(page: Page, name: string, folder: string[] =
   await page.click('.fb-btns .btn.primary');
   await page.waitForSelector('.fb-dlg', { state: 'detached' });
   await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(name);
+}
+
+/**
+ * Writes `text` as file `name` of drive D (the folder `drive`), opens it and puts the caret at
+ * the start of the text.
+ */
+export async function openTextFromDrive(page: Page, drive: string, name: string, text: string): Promise<void> {
+  writeFileSync(join(drive, name), text);
+  await openFromDrive(page, name);
+  await page.click('.editor-host .ed-ta');
+  await page.keyboard.press('Control+Home');
 }
 
 /** Runs a command of the palette by its title. */
