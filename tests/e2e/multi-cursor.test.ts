@@ -20,6 +20,7 @@ beforeEach(async () => {
 
 const EDITOR = '.editor-host .ed-ta';
 const SHOTS = 'build/screenshots';
+// Keys at several cursors act in a task right after the key, so checks wait for the text.
 const editorText = (): Promise<string> => page.inputValue(EDITOR);
 const caretCount = (): Promise<number> => page.locator('.editor-host .ed-mcaret').count();
 
@@ -75,9 +76,9 @@ describe('several cursors', () => {
     await openText('cursors.txt', text);
     await press(make);
     await press(act);
-    expect(await editorText()).toBe(after);
+    await expect.poll(editorText).toBe(after);
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(undone);
+    await expect.poll(editorText).toBe(undone);
   });
 
   it('pastes one line per cursor when the counts match, the whole text otherwise; one Undo each', async () => {
@@ -85,23 +86,23 @@ describe('several cursors', () => {
     await press(['End', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown']);
     await page.evaluate(() => navigator.clipboard.writeText(' // one\n // two\n // three\n'));
     await page.keyboard.press('Control+v');
-    expect(await editorText()).toBe('let a = 1; // one\nlet b = 2; // two\nlet c = 3; // three\n');
+    await expect.poll(editorText).toBe('let a = 1; // one\nlet b = 2; // two\nlet c = 3; // three\n');
     await page.evaluate(() => navigator.clipboard.writeText('<\n>'));
     await page.keyboard.press('Control+v');
-    expect(await editorText()).toBe('let a = 1; // one<\n>\nlet b = 2; // two<\n>\nlet c = 3; // three<\n>\n');
+    await expect.poll(editorText).toBe('let a = 1; // one<\n>\nlet b = 2; // two<\n>\nlet c = 3; // three<\n>\n');
     await page.keyboard.press('Control+z');
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(CODE);
+    await expect.poll(editorText).toBe(CODE);
   });
 
   it('copies every selection, joined by line breaks, and cuts them in one step', async () => {
     await openText('copy.txt', FOO);
     await press(['Control+Shift+D', 'Control+Shift+D', 'Control+Shift+D']);
     await page.keyboard.press('Control+x');
-    expect(await editorText()).toBe('(1);\n(2);\n(3);\n');
+    await expect.poll(editorText).toBe('(1);\n(2);\n(3);\n');
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('foo\nfoo\nfoo');
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(FOO);
+    await expect.poll(editorText).toBe(FOO);
   });
 
   it('adds and takes away cursors with Ctrl+click, draws each, and Escape keeps the main one', async () => {
@@ -114,14 +115,14 @@ describe('several cursors', () => {
     await ctrlClick(2, 10);
     expect(await caretCount()).toBe(3);
     await page.keyboard.type('_');
-    expect(await editorText()).toBe('_let a = 1;\nlet _b = 2;\nlet _c = 3;\n');
+    await expect.poll(editorText).toBe('_let a = 1;\nlet _b = 2;\nlet _c = 3;\n');
     await page.keyboard.press('Escape');
     expect(await caretCount()).toBe(0);
     await page.keyboard.type('=');
     // The last cursor added is the main one.
-    expect(await editorText()).toBe('_let a = 1;\nlet _b = 2;\nlet _=c = 3;\n');
+    await expect.poll(editorText).toBe('_let a = 1;\nlet _b = 2;\nlet _=c = 3;\n');
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe('_let a = 1;\nlet _b = 2;\nlet _c = 3;\n');
+    await expect.poll(editorText).toBe('_let a = 1;\nlet _b = 2;\nlet _c = 3;\n');
   });
 
   it('has its chords in the Edit menu and selects every occurrence from the palette', async () => {
@@ -136,7 +137,7 @@ describe('several cursors', () => {
     await runCommand(page, 'Select all occurrences');
     await expect.poll(caretCount).toBe(4);
     await page.keyboard.type('g');
-    expect(await editorText()).toBe('g(1);\ng(2);\ng(3);\nbar(g);\n');
+    await expect.poll(editorText).toBe('g(1);\ng(2);\ng(3);\nbar(g);\n');
   });
 });
 
@@ -161,9 +162,9 @@ describe('column selection', () => {
     // column 3 is nearer its end, so line 1 loses the X and Y of columns 4 and 5.
     expect(await caretCount()).toBe(3);
     await page.keyboard.type('#');
-    expect(await editorText()).toBe('abc#gh\n\t#ZW\nab\n\nabc#gh\n');
+    await expect.poll(editorText).toBe('abc#gh\n\t#ZW\nab\n\nabc#gh\n');
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(RAGGED);
+    await expect.poll(editorText).toBe(RAGGED);
   });
 
   it('Shift+Alt+arrows grow a rectangle; one of no width gives short lines a caret at their end', async () => {
@@ -171,12 +172,12 @@ describe('column selection', () => {
     await press(['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight']);
     await press(['Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown']);
     await page.keyboard.type('|');
-    expect(await editorText()).toBe('abcde|fgh\n\tX|YZW\nab|\n|\nabcde|fgh\n');
+    await expect.poll(editorText).toBe('abcde|fgh\n\tX|YZW\nab|\n|\nabcde|fgh\n');
     await page.keyboard.press('Control+z');
     await press(['Escape', 'Control+Home', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight']);
     await press(['Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowDown', 'Shift+Alt+ArrowRight', 'Shift+Alt+ArrowRight']);
     await page.keyboard.type('-');
-    expect(await editorText()).toBe('abcde-h\n\tX-W\nab\n\nabcde-h\n');
+    await expect.poll(editorText).toBe('abcde-h\n\tX-W\nab\n\nabcde-h\n');
   });
 });
 

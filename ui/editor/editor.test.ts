@@ -537,3 +537,50 @@ describe('large-document mode', () => {
     expect(ed.el.classList.contains('ed-large')).toBe(false);
   });
 });
+
+describe('keys at several cursors', () => {
+  // Three cursors at the ends of "ab", "cd" and "ef"; the main one is the first.
+  function threeCursors(): Editor {
+    const ed = makeEditor('ab\ncd\nef');
+    ed.setSelection(2);
+    ed.addCursors([5, 8]);
+    return ed;
+  }
+
+  it('acts in a task after the key, and any later input or read finds the key done', async () => {
+    const ed = threeCursors();
+    press(ed, 'x');
+    // The key's own handling changed nothing yet.
+    expect(ed.ta.value).toBe('ab\ncd\nef');
+    await vi.waitFor(() => expect(ed.ta.value).toBe('abx\ncdx\nefx'));
+
+    // A key handled by the page (a shortcut) before the task ran sees the text with the key.
+    let seen = '';
+    const shortcut = (): void => void (seen = ed.ta.value);
+    document.addEventListener('keydown', shortcut);
+    try {
+      press(ed, 'y');
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
+    } finally {
+      document.removeEventListener('keydown', shortcut);
+    }
+    expect(seen).toBe('abxy\ncdxy\nefxy');
+
+    // Keys in a row keep their order, and reads of the widget run what waits.
+    press(ed, '1');
+    press(ed, '2');
+    expect(ed.getValue()).toBe('abxy12\ncdxy12\nefxy12');
+    // One typed run, one Undo, the cursors back where they were.
+    ed.undo();
+    expect(ed.getValue()).toBe('ab\ncd\nef');
+    expect(ed.cursorList().map((c) => c.head)).toEqual([2, 5, 8]);
+  });
+
+  it('drops the keys still waiting when the widget is removed', async () => {
+    const ed = threeCursors();
+    press(ed, 'x');
+    ed.dispose();
+    await new Promise((done) => setTimeout(done, 20));
+    expect(ed.ta.value).toBe('ab\ncd\nef');
+  });
+});

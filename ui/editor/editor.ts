@@ -118,6 +118,8 @@ export function wantsWindow(length: number, lineCount: number, wordWrap: boolean
   return isLargeText(length, lineCount) || (!wordWrap && (length > WINDOWED_LENGTH || lineCount > WINDOWED_LINES));
 }
 
+// Input that must find the keys typed before it done (see `deferKey`).
+const INPUT_EVENTS = ['keydown', 'beforeinput', 'mousedown', 'pointerdown', 'paste', 'cut', 'copy', 'drop', 'compositionstart'] as const;
 // Height assumed for the view while the widget is not laid out (not yet in the page).
 const FALLBACK_VIEW_HEIGHT = 1200;
 // Lines drawn beyond each edge of the view, so that ordinary scrolling finds them drawn.
@@ -223,6 +225,10 @@ export class Editor {
   private quietInput = false;
   // The current-line bar and the bracket mark wait for the coming frame.
   private placementDue = false;
+  // Keys at several cursors waiting for their own task (see `deferKey`).
+  private pendingKeys: (() => void)[] = [];
+  // Runs the waiting keys before the page handles any later input.
+  private readonly keysFirst = (): void => this.runPendingKeys();
   // The view's scroll offsets and height as last read. Reading them after an edit forces a
   // layout of the edited text in the middle of the frame's work, so the render after a key
   // uses these; only scrolling and resizing change them, and `syncScroll` reads them afresh.
@@ -276,6 +282,7 @@ export class Editor {
     this.lineView = new LineView(this.hlView);
     this.gutterView = new GutterView(this.gutterInner);
     this.sel = new SelectionReader(this.ta);
+    for (const type of INPUT_EVENTS) doc.defaultView?.addEventListener(type, this.keysFirst, { capture: true });
 
     this.applyMetrics();
     this.applyOptions();
@@ -298,7 +305,8 @@ export class Editor {
       this.history.seal();
       this.closers.clear();
     });
-    this.ta.addEventListener('keyup', () => this.updateCursorByKey());
+    // A key still waiting at several cursors reports the caret itself when it runs.
+    this.ta.addEventListener('keyup', () => this.pendingKeys.length === 0 && this.updateCursorByKey());
     this.ta.addEventListener('click', () => this.updateCursor());
     // A drag selection that ends outside the text control raises no click there.
     this.ta.addEventListener('select', () => this.updateCursor());
@@ -347,6 +355,7 @@ export class Editor {
 
   /** The whole text. */
   getValue(): string {
+    this.runPendingKeys();
     return this.win ? this.lines.text : this.ta.value;
   }
 
@@ -357,6 +366,7 @@ export class Editor {
    * string only in idle moments after it is shown, or when something needs it whole.
    */
   setValue(value: string | KnownText): void {
+    this.runPendingKeys();
     this.dropCursors();
     this.history.clear();
     this.closers.clear();
@@ -458,6 +468,7 @@ export class Editor {
 
   /** Start of the selection. */
   selectionStart(): number {
+    this.runPendingKeys();
     if (this.win) {
       const { anchor, head } = this.win.selection();
       return Math.min(anchor, head);
@@ -467,6 +478,7 @@ export class Editor {
 
   /** End of the selection (never before its start). */
   selectionEnd(): number {
+    this.runPendingKeys();
     if (this.win) {
       const { anchor, head } = this.win.selection();
       return Math.max(anchor, head);
@@ -476,6 +488,7 @@ export class Editor {
 
   /** Focuses the text control and selects `start` to `end` (a caret when `end` is left out). */
   setSelection(start: number, end = start): void {
+    this.runPendingKeys();
     this.dropCursors();
     this.history.seal();
     const max = this.length;
@@ -584,6 +597,7 @@ export class Editor {
    * that field's own.
    */
   undo(): void {
+    this.runPendingKeys();
     if (!this.otherFieldFocused()) this.replay(this.history.undo());
     else historyCommand(this.ta, 'undo');
     this.sel.forget();
@@ -591,6 +605,7 @@ export class Editor {
 
   /** Redo, from the same history as `undo`. */
   redo(): void {
+    this.runPendingKeys();
     if (!this.otherFieldFocused()) this.replay(this.history.redo());
     else historyCommand(this.ta, 'redo');
     this.sel.forget();
@@ -881,6 +896,8 @@ export class Editor {
   /** Removes the widget from the page and stops its pending work. */
   dispose(): void {
     this.disposed = true;
+    this.pendingKeys = [];
+    for (const type of INPUT_EVENTS) this.ta.ownerDocument.defaultView?.removeEventListener(type, this.keysFirst, { capture: true });
     if (this.frameHandle !== null) {
       const win = this.ta.ownerDocument.defaultView;
       if (win?.cancelAnimationFrame) win.cancelAnimationFrame(this.frameHandle);
@@ -899,11 +916,13 @@ export class Editor {
 
   /** Number of cursors: 1, unless more were added. */
   cursorCount(): number {
+    this.runPendingKeys();
     return this.extras.length + 1;
   }
 
   /** Every cursor as [anchor, head] offsets, in text order; the main one is marked `main`. */
   cursorList(): { anchor: number; head: number; main: boolean }[] {
+    this.runPendingKeys();
     const set = this.cursorSet();
     return set.cursors.map((c, i) => ({ anchor: c.anchor, head: c.head, main: i === set.main }));
   }
@@ -1037,8 +1056,9 @@ export class Editor {
     layer.place(rows, carets, { scrollLeft: left, scrollTop: top, viewHeight: height, charW: this.charW, lineH: this.lineH });
   }
 
-  // Carries out `action` at every cursor as one edit (one Undo step, one render).
-  private act(action: CursorAction, grouping: Grouping = 'alone'): void {
+  // Carries out `action` at every cursor as one edit (one Undo step, one render). After a key
+  // the marks and cursors are placed with the coming frame, as after a key at one cursor.
+  private act(action: CursorAction, grouping: Grouping = 'alone', byKey = false): void {
     this.syncText();
     this.column = null;
     const before = this.cursorSet();
@@ -1046,13 +1066,39 @@ export class Editor {
     if (pieces.length === 0) {
       this.history.seal();
       this.setCursors(after);
-      this.updateCursor();
+      if (byKey) this.updateCursorByKey();
+      else this.updateCursor();
       return;
     }
     this.applyPieces(pieces, grouping);
     this.history.noteCursors({ cursors: before.cursors.map(({ anchor, head }) => ({ anchor, head })), main: before.main });
     this.setCursors(after);
-    this.textChanged();
+    this.textChanged(byKey);
+  }
+
+  // Runs a key's work at several cursors in a task of its own, right after the key's. While the
+  // page handles a key, the web view reports every selection change of the focused text
+  // control to the browser at once, and acting at n cursors changes it 2n + 1 times: out of
+  // the key's handling those reports wait and merge. Nothing changes until the task runs, so
+  // whatever reads the widget meanwhile sees it as before the key; any later input, and every
+  // call that edits or reads the widget, runs the waiting keys first.
+  private deferKey(run: () => void): void {
+    this.pendingKeys.push(run);
+    if (this.pendingKeys.length > 1) return;
+    const view = this.ta.ownerDocument.defaultView;
+    const Channel = view?.MessageChannel ?? globalThis.MessageChannel;
+    if (!Channel) return void setTimeout(() => this.runPendingKeys(), 0);
+    const channel = new Channel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      this.runPendingKeys();
+    };
+    channel.port2.postMessage(null);
+  }
+
+  private runPendingKeys(): void {
+    if (this.pendingKeys.length === 0 || this.disposed) return;
+    for (const run of this.pendingKeys.splice(0)) run();
   }
 
   // Makes the replacements of an action at every cursor, recorded as one step with `grouping`.
@@ -1119,7 +1165,7 @@ export class Editor {
     if (this.extras.length === 0) return false;
     const take = (action: CursorAction, grouping: Grouping = 'alone'): true => {
       e.preventDefault();
-      this.act(action, grouping);
+      this.deferKey(() => this.act(action, grouping, true));
       return true;
     };
     const plain = !ctrl && !e.altKey;
@@ -1501,6 +1547,7 @@ export class Editor {
   // only the window's lines once the window is gone.
   private syncText(): void {
     if (this.disposed) return;
+    this.runPendingKeys();
     if (this.win) {
       this.win.syncInput();
       return;
