@@ -65,7 +65,7 @@ describe('moving between tabs from the keyboard', () => {
     expect(seen).toEqual(steps.map(([, name]) => name));
     // The keys go to the editor of the tab shown.
     await page.keyboard.type('x');
-    expect(await activeName()).toBe('* a.txt');
+    await expect.poll(activeName).toBe('* a.txt');
   });
 
   it('goes to the last used tab with Ctrl+Tab, further back while Ctrl stays down, and reorders on release', async () => {
@@ -200,7 +200,7 @@ describe('opening a file', () => {
     expect(firstLine!).toBeLessThan(40);
     // Typing starts at the top.
     await page.keyboard.type('X');
-    expect(await page.textContent('.st-lncol')).toBe('Ln 1, Col 2');
+    await expect.poll(() => page.textContent('.st-lncol')).toBe('Ln 1, Col 2');
   });
 });
 

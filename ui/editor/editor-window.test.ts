@@ -213,6 +213,28 @@ describe('windowed text control', () => {
     expect(document.activeElement).toBe(ed.ta);
   });
 
+  it('types character keys itself: over a selection beyond the window, and as one Undo step', () => {
+    // The insert command as the web view runs it: no beforeinput, then input.
+    const doc = document as { execCommand?: unknown };
+    doc.execCommand = (_command: string, _ui: boolean, text: string): boolean => {
+      const ta = document.activeElement as HTMLTextAreaElement;
+      ta.setRangeText(text, ta.selectionStart, ta.selectionEnd, 'end');
+      ta.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text }));
+      return true;
+    };
+    try {
+      const ed = makeEditor(BIG);
+      ed.focus();
+      ed.setSelection(10, BIG.length - 10);
+      for (const key of 'Zyx') press(ed, key);
+      expect(ed.getValue()).toBe(BIG.slice(0, 10) + 'Zyx' + BIG.slice(-10));
+      ed.undo();
+      expect(ed.getValue()).toBe(BIG);
+    } finally {
+      delete doc.execCommand;
+    }
+  });
+
   it('undoes a typed run as one step once its own history is in use, in either mode', () => {
     for (const windowed of [true, false]) {
       const ed = makeEditor(BIG);

@@ -516,6 +516,28 @@ export class TextWindow {
     else if (e.inputType.startsWith('delete')) insert = '';
     if (insert === null) return;
     e.preventDefault();
+    this.replaceOutside(sel, insert);
+  };
+
+  /**
+   * Types `text` over the selection as the text control's own typing would: through `insert`
+   * (the insert command, which raises no beforeinput) or, over a selection reaching beyond the
+   * window, on the document.
+   */
+  typeText(text: string, insert: () => void): void {
+    const kept = this.grouping;
+    this.grouping = 'type';
+    try {
+      const sel = this.outside ? this.selection() : null;
+      if (sel && this.outside) this.replaceOutside(sel, text);
+      else insert();
+    } finally {
+      this.grouping = kept;
+    }
+  }
+
+  // Replaces a selection that reaches beyond the window with `insert`, on the document.
+  private replaceOutside(sel: { anchor: number; head: number }, insert: string): void {
     const from = Math.min(sel.anchor, sel.head);
     const to = Math.max(sel.anchor, sel.head);
     if (from === to && insert === '') {
@@ -527,7 +549,7 @@ export class TextWindow {
     const end = from + insert.length;
     this.replace(from, to, insert, end, end, this.grouping);
     this.host.edited();
-  };
+  }
 
   private readonly onCopy = (e: ClipboardEvent): void => {
     const sel = this.selection();

@@ -234,7 +234,7 @@ describe('keys', () => {
     ['Enter carries the indentation', '    ab', [6, 6], 'Enter', {}, '    ab\n    ', true],
     ['Enter without indentation is left to the text control', 'ab', [2, 2], 'Enter', {}, 'ab', false],
     ['Ctrl+/ toggles the comment marker', 'x', [0, 0], '/', { ctrlKey: true }, '//x', true],
-    ['a bracket is not closed automatically by default', 'x', [1, 1], '(', {}, 'x', false],
+    ['a bracket is not closed automatically by default', 'x', [1, 1], '(', {}, 'x(', true],
   ])('%s', (_, text, [s, e], key, mods, expected, handled) => {
     const ed = makeEditor(text);
     ed.lineCommentMarker = '//';
@@ -255,7 +255,7 @@ describe('keys', () => {
 
   it.each<[string, string, [number, number], string[], string, string]>([
     ['a typed pair is one Undo step', 'f', [1, 1], ['('], 'f(|)', 'f'],
-    ['the closer steps over the inserted one', 'f', [1, 1], ['(', 'a', ')'], 'f(a)|', 'f()'],
+    ['the closer steps over the inserted one', 'f', [1, 1], ['(', 'a', ')'], 'f(a)|', 'f'],
     ['Backspace removes an empty inserted pair', 'x = ', [4, 4], ['[', 'Backspace'], 'x = |', 'x = []'],
     ['a selection is wrapped and stays selected', 'a b', [2, 3], ['"'], 'a "|b"', 'a b'],
     ['a quote after a word is typed alone', 'don', [3, 3], ["'"], "don'|", 'don'],
@@ -275,7 +275,9 @@ describe('keys', () => {
     press(ed, '(');
     press(ed, 'ArrowDown');
     ed.setSelection(2);
-    expect(press(ed, ')').defaultPrevented).toBe(false);
+    press(ed, ')');
+    // Typed, not stepped over.
+    expect(ed.getValue()).toBe('a())\nb');
   });
 
   it.each<[string, string, string, number, string[], string]>([

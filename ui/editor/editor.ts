@@ -1480,12 +1480,12 @@ export class Editor {
       return history === 'undo' ? this.undo() : this.redo();
     }
     if (this.win?.keydown(e)) return void this.updateCursor();
-    if (!mayActOn(e)) return;
+    const altGraph = typeof e.getModifierState === 'function' && e.getModifierState('AltGraph');
+    if (!mayActOn(e)) return this.typeLater(e, altGraph);
     const s = this.selectionStart();
     const end = this.selectionEnd();
-    const altGraph = typeof e.getModifierState === 'function' && e.getModifierState('AltGraph');
     const action = keyAction({ key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey, metaKey: e.metaKey, shiftKey: e.shiftKey, isComposing: e.isComposing, altGraph }, this.keyContext(s, end));
-    if (!action) return;
+    if (!action) return this.typeLater(e, altGraph);
     e.preventDefault();
     switch (action.kind) {
       case 'indent':
@@ -1518,6 +1518,31 @@ export class Editor {
         }
       case 'wrap':
         return this.applyEdit({ from: s, to: end, insert: action.open + this.lines.slice(s, end) + action.close, select: 'after', selection: [s + 1, end + 1] });
+    }
+  }
+
+  // A character key is typed by the insert command in a task after the key (see `deferKey`:
+  // the text control's own typing would report its new caret to the browser at once). Keys of
+  // an input method, dead keys and shortcuts are left to the web view.
+  private typeLater(e: KeyboardEvent, altGraph: boolean): void {
+    if (e.isComposing || Array.from(e.key).length !== 1 || ((e.ctrlKey || e.altKey || e.metaKey) && !altGraph)) return;
+    e.preventDefault();
+    const text = e.key;
+    this.deferKey(() => (this.win ? this.win.typeText(text, () => this.typeInControl(text)) : this.typeInControl(text)));
+  }
+
+  // Types `text` over the text control's selection with its insert command, which raises the
+  // input event that records it as typing.
+  private typeInControl(text: string): void {
+    const ta = this.ta;
+    if (execInsert(ta, ta.selectionStart, ta.selectionEnd, text)) return;
+    ta.setRangeText(text, ta.selectionStart, ta.selectionEnd, 'end');
+    this.sel.forget();
+    this.grouping = 'type';
+    try {
+      this.textChanged(true);
+    } finally {
+      this.grouping = 'alone';
     }
   }
 
