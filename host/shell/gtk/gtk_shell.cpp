@@ -452,3 +452,8 @@ int run_gtk_shell(int argc, char** argv, const std::vector<std::string>& files) 
 }
 
 }  // namespace orveli
+
+extern "C" __attribute__((visibility("default"))) int orveli_run_window(int argc, char** argv,
+                                                                        const std::vector<std::string>& files) {
+  return orveli::run_gtk_shell(argc, argv, files);
+}
