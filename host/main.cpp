@@ -11,7 +11,7 @@
 #include "lib/launch_files.h"
 #include "shell/http/http_shell.h"
 #if defined(ORVELI_WITH_GTK)
-#include "shell/gtk/gtk_shell.h"
+#include "window_module.h"
 #else
 #include "shell/http/browser_window_mode.h"
 #include "shell/http/start_notice.h"
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   try {
     if (options.serve) return orveli::run_http_shell({options.port, options.open_browser, options.files});
 #if defined(ORVELI_WITH_GTK)
-    return orveli::run_gtk_shell(argc, argv, options.files);
+    return orveli::run_window_module(argc, argv, options.files);
 #else
     return orveli::run_browser_window(options.files, options.port);
 #endif

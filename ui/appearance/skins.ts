@@ -7,6 +7,7 @@ import { derivedTextColours } from './readable-text';
 import { surfaceTextColours } from './surface-text';
 import { checkStoredSkin, parseSkinFile } from './skin-import';
 import { baseSkinVars, type Skin } from './skin-types';
+import { stackForSystem } from './system-font-stack';
 
 /** Id of the style element that holds the current skin's extra style text. */
 export const SKIN_STYLE_ID = 'skin-css';
@@ -64,7 +65,7 @@ export function applySkin(skin: Skin, doc: Document = document): void {
   for (const name of stale) root.style.removeProperty(name);
 
   const props = skinProperties(skin);
-  for (const [name, value] of props) root.style.setProperty(name, value);
+  for (const [name, value] of props) root.style.setProperty(name, name.startsWith('--font') ? stackForSystem(value) : value);
   // Readable text on the filled colours; a skin that names its own keeps it.
   const plainNames = Object.fromEntries([...props].map(([name, value]) => [name.slice(2), value]));
   for (const [name, value] of Object.entries({ ...derivedTextColours(plainNames), ...surfaceTextColours(plainNames) })) {

@@ -93,6 +93,8 @@ export class App {
   /** Set once the user agreed to leave, so the unload guard does not ask a second time. */
   private leaving = false;
   private started = false;
+  // The host's native information on its way at start, null when there is none to wait for.
+  private nativeInfoLoaded: Promise<boolean> | null = null;
   // Ends the watch on the editors' font (see font-watch.ts).
   private stopFontWatch: (() => void) | null = null;
 
@@ -129,6 +131,9 @@ export class App {
   async start(): Promise<void> {
     if (this.started) return;
     this.started = true;
+    // The host's answer travels while the page is built; the first document does not wait
+    // for it, commands do (see exec).
+    this.nativeInfoLoaded = isNative() ? this.loadNative() : null;
     for (const feature of this.features) await feature.prepare?.(this);
     applyUiLanguage(document.documentElement);
 
@@ -142,15 +147,6 @@ export class App {
     this.refreshFontBtn();
     for (const feature of this.features) feature.pageBuilt?.(this);
 
-    if (isNative()) {
-      try {
-        await loadNativeInfo();
-        document.body.dataset.ready = 'true';
-      } catch {
-        // The file browser then offers drive C alone.
-        document.body.dataset.ready = 'failed';
-      }
-    }
     window.addEventListener('keydown', this.keyHandler, true);
     window.addEventListener('beforeunload', this.unloadGuard);
     // The desktop window hands its close requests (close button, window manager, session end)
@@ -158,9 +154,25 @@ export class App {
     window.__orveliCloseRequest = () => void this.closeRequested();
     this.newDoc();
     this.stopFontWatch = watchEditorFont(document, () => this.applyToEditors((editor) => editor.remeasure()));
-    for (const feature of this.features) feature.started?.(this);
     // Chords work at once; typing starts after a click into the editor.
     this.root.focus();
+    // The first frame shows the page and its document; what follows needs the host's answer.
+    if (this.nativeInfoLoaded) {
+      // Without it the file browser offers drive C alone.
+      document.body.dataset.ready = (await this.nativeInfoLoaded) ? 'true' : 'failed';
+      this.nativeInfoLoaded = null;
+    }
+    for (const feature of this.features) feature.started?.(this);
+  }
+
+  // Answers whether the host's native information came in; never rejects.
+  private async loadNative(): Promise<boolean> {
+    try {
+      await loadNativeInfo();
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   /** Removes the page-wide listeners and stops the features. */
@@ -179,6 +191,9 @@ export class App {
   async exec(id: string): Promise<void> {
     const command = this.cmdById.get(id);
     if (!command) return;
+    // A chord pressed while the page starts runs once the host has answered (file commands
+    // need its drives), rather than being lost.
+    if (this.nativeInfoLoaded) await this.nativeInfoLoaded;
     try {
       await command.run();
     } catch (error) {

@@ -49,7 +49,9 @@ export function attachSessions(store: SessionStoreClient = new SessionStoreClien
       const first = app.docs[0];
       const replaceFirst = isUntouchedFirstDoc(app, first);
       const outcome = await restoreSessions(app, store, loaded);
-      if (replaceFirst && app.docs.length > 1 && app.docs[0] === first) {
+      // Text typed into the first document while the kept tabs were read keeps it.
+      const stillUntouched = replaceFirst && !first.dirty && first.drive === undefined && first.editor.length === 0;
+      if (stillUntouched && app.docs.length > 1 && app.docs[0] === first) {
         app.docs.splice(0, 1);
         app.lastSaved.delete(first.id);
         first.editor.dispose();

@@ -104,6 +104,7 @@ class GtkShell {
   WebKitWebView* view_ = nullptr; // owned by the window
   bool trace_ = env_flag("ORVELI_TRACE_COMMANDS");
   std::string page_script_;       // ORVELI_PAGE_SCRIPT: a page script whose result is printed
+  std::string start_script_;      // ORVELI_START_SCRIPT: a script run at document start (benchmark)
   int exit_code_ = 0;
   gint64 last_crash_ = 0;
   // Set once the window may close without asking the page (the page agreed, or is gone).
@@ -113,15 +114,20 @@ class GtkShell {
   guint signal_sources_[3] = {0, 0, 0};
 };
 
+std::string script_file(const char* variable) {
+  const char* file = std::getenv(variable);
+  if (!file) return {};
+  g_autofree char* text = nullptr;
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_get_contents(file, &text, nullptr, &error))
+    throw std::runtime_error(std::string("cannot read the script of ") + variable + ": " + error->message);
+  return text;
+}
+
 GtkShell::GtkShell(const std::vector<std::string>& files) {
   inbox_.add(files);
-  if (const char* script = std::getenv("ORVELI_PAGE_SCRIPT")) {
-    g_autofree char* text = nullptr;
-    g_autoptr(GError) error = nullptr;
-    if (!g_file_get_contents(script, &text, nullptr, &error))
-      throw std::runtime_error(std::string("cannot read the page script: ") + error->message);
-    page_script_ = text;
-  }
+  page_script_ = script_file("ORVELI_PAGE_SCRIPT");
+  start_script_ = script_file("ORVELI_START_SCRIPT");
   // 1. The bridge and its command table, with the window's own operations.
   CommandTable table = build_command_table();
   add_shell_commands(table);
@@ -183,7 +189,15 @@ void GtkShell::create_window() {
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", env_flag("ORVELI_DEVTOOLS"),
       "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
       "allow-universal-access-from-file-urls", FALSE, nullptr);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings, nullptr));
+  Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  if (!start_script_.empty()) {
+    WebKitUserScript* script = webkit_user_script_new(start_script_.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+  }
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings,
+                                       "user-content-manager", content.get(), nullptr));
   g_object_unref(settings);
   GdkRGBA background;
   gdk_rgba_parse(&background, kBackground);
@@ -438,3 +452,8 @@ int run_gtk_shell(int argc, char** argv, const std::vector<std::string>& files) 
 }
 
 }  // namespace orveli
+
+extern "C" __attribute__((visibility("default"))) int orveli_run_window(int argc, char** argv,
+                                                                        const std::vector<std::string>& files) {
+  return orveli::run_gtk_shell(argc, argv, files);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window on Linux: GTK 3 with a WebKitGTK web view showing the page from
-// the program's own URI scheme.
+// the program's own URI scheme. It is built as a module of its own beside the program
+// (window_module.h), so that `--serve` starts without loading GTK and WebKit.
 #include <string>
 #include <vector>
 
@@ -12,3 +13,6 @@ namespace orveli {
 int run_gtk_shell(int argc, char** argv, const std::vector<std::string>& files);
 
 }  // namespace orveli
+
+// The module's entry, found by name when the program loads the module.
+extern "C" int orveli_run_window(int argc, char** argv, const std::vector<std::string>& files);

@@ -1,0 +1,55 @@
+// Font stacks cut to the families this system can have. The stacks name system fonts of
+// Windows, macOS and Linux alike (script-fonts.ts); on Linux the Windows and macOS ones can
+// never be found, yet the desktop window's engine looks each one up with a font match per
+// family, size and weight the first time a style uses the stack, which cost the first frame
+// hundreds of milliseconds. Characters the remaining families lack still get a system font
+// (the engine falls back through the system's own font matching).
+
+/** Families that come only with Windows or macOS. */
+const WINDOWS_AND_MAC_ONLY = new Set(
+  [
+    'Segoe UI', 'Segoe UI Arabic', 'Segoe UI Emoji', 'Microsoft YaHei', 'Yu Gothic UI', 'Meiryo', 'Malgun Gothic',
+    'Nirmala UI', 'Leelawadee UI', 'Consolas', 'MS Gothic', 'NSimSun',
+    'PingFang SC', 'Hiragino Sans', 'Apple SD Gothic Neo', 'Kohinoor Devanagari', 'Kohinoor Bangla', 'Thonburi',
+    'Arial Hebrew', 'Geeza Pro', 'Apple Color Emoji', 'Menlo', 'Osaka-Mono', '-apple-system',
+  ].map((family) => family.toLowerCase()),
+);
+
+/** Whether the page runs on Linux (a desktop one: Android keeps its own fonts). */
+export function onLinux(userAgent: string = globalThis.navigator?.userAgent ?? ''): boolean {
+  return /\bLinux\b/.test(userAgent) && !/\bAndroid\b/.test(userAgent);
+}
+
+// The entries of a font-family list, each with its quotes, split at the commas between them.
+function entries(stack: string): string[] {
+  const found: string[] = [];
+  let current = '';
+  let quote = '';
+  for (const ch of stack) {
+    if (quote) {
+      if (ch === quote) quote = '';
+    } else if (ch === "'" || ch === '"') {
+      quote = ch;
+    } else if (ch === ',') {
+      found.push(current.trim());
+      current = '';
+      continue;
+    }
+    current += ch;
+  }
+  found.push(current.trim());
+  return found;
+}
+
+const unquoted = (entry: string): string => entry.replace(/^(['"])(.*)\1$/, '$2').trim().toLowerCase();
+
+/**
+ * `stack` without the families a Linux system cannot have, when `linux`; otherwise, or when
+ * nothing is left out (or nothing would be left), `stack` exactly as given.
+ */
+export function stackForSystem(stack: string, linux: boolean = onLinux()): string {
+  if (!linux || !stack.includes(',')) return stack;
+  const all = entries(stack);
+  const kept = all.filter((entry) => !WINDOWS_AND_MAC_ONLY.has(unquoted(entry)));
+  return kept.length === all.length || kept.length === 0 ? stack : kept.join(', ');
+}
