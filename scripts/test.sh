@@ -21,6 +21,9 @@ npx vitest run --config vitest.e2e.config.ts
 echo "== desktop window smoke test"
 bash tests/smoke/gtk-smoke.sh build/orveli
 
+echo "== the desktop window's bulk road"
+bash tests/smoke/gtk-bulk-road.sh build/orveli
+
 echo "== files on the command line, one window per session"
 bash tests/smoke/gtk-launch-files.sh build/orveli
 

@@ -1,8 +1,13 @@
 // Page script of the window's bridge benchmark (run by run.sh through ORVELI_PAGE_SCRIPT):
-// the round trip of a small synchronous command, and 8 MiB each way through the
-// chunked write and the read. Requests are made exactly as the page's bridge makes them.
+// the round trip of a small synchronous command; 8 MiB each way over the custom scheme
+// (requests made exactly as the page's bridge makes them there) and over the bulk road
+// (window.__orveliBulk, as the page's bridge calls it for fs_read and fs_write); and 1 GiB
+// each way over the bulk road: a read into one Uint8Array, and a write in 128 chunks of
+// 8 MiB sent as NativeFS.writeChunks sends them (the next chunk on its way while the host
+// writes the last; the last flushes and renames).
 const MiB = 1024 * 1024;
 const SIZE = 8 * MiB;
+const BIG = 'big1g.bin';
 const post = (name, body, headers = {}) =>
   fetch(`/ipc/${name}`, { method: 'POST', headers: { 'content-type': 'application/json', ...headers }, body });
 const median = (values) => {
@@ -11,6 +16,7 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 const round = (value, places = 3) => Number(value.toFixed(places));
+const bulk = window.__orveliBulk;
 
 async function call(name, args) {
   const response = await post(name, JSON.stringify(args));
@@ -30,8 +36,8 @@ for (let batch = 0; batch < 100; batch++) {
 
 const data = new Uint8Array(SIZE);
 for (let i = 0; i < SIZE; i += 4096) data[i] = i & 255;
-const qz = (tag) =>
-  encodeURIComponent(JSON.stringify({ drive: 'C', path: ['big.bin'], tag, append: false, last: true, mtime: Date.now() }));
+const qz = (tag, path = ['big.bin'], append = false, last = true) =>
+  encodeURIComponent(JSON.stringify({ drive: 'C', path, tag, append, last, mtime: Date.now() }));
 
 async function timed(runs, once) {
   const times = [];
@@ -42,9 +48,10 @@ async function timed(runs, once) {
   }
   return times;
 }
-const rate = (ms) => round(SIZE / MiB / (median(ms) / 1000), 1);
+const rate = (ms, size = SIZE) => round(size / MiB / (median(ms) / 1000), 1);
 
-// The transport alone: the body reaches the shell and is refused before any command runs.
+// The scheme: the transport alone (the body reaches the shell and is refused before any
+// command runs), a whole write (chunk, flush, rename) and a read.
 const uploadOnly = await timed(10, async () => {
   const response = await fetch('/ipc/bench_no_such_command', { method: 'POST', headers: { 'content-type': 'application/octet-stream' }, body: data });
   await response.text();
@@ -61,8 +68,51 @@ const read = await timed(10, async () => {
 });
 if (readBytes !== SIZE) throw new Error(`fs_read gave ${readBytes} bytes`);
 
-return {
+const result = {
   roundTripMs: { median: round(median(perCall)), best: round(Math.min(...perCall)), worst: round(Math.max(...perCall)) },
-  upload8MiB: { transportMiBps: rate(uploadOnly), fsWriteMiBps: rate(write), fsWriteMedianMs: round(median(write), 1) },
-  download8MiB: { fsReadMiBps: rate(read), fsReadMedianMs: round(median(read), 1) },
+  scheme: {
+    upload8MiB: { transportMiBps: rate(uploadOnly), fsWriteMiBps: rate(write), fsWriteMedianMs: round(median(write), 1) },
+    download8MiB: { fsReadMiBps: rate(read), fsReadMedianMs: round(median(read), 1) },
+  },
 };
+if (typeof bulk !== 'function') return { ...result, bulk: 'absent' };
+
+// The bulk road: one chunk that is not the last (the bytes land in the partial file, as
+// every chunk of a save but the last), a whole write of one chunk, and a read.
+const bulkChunk = await timed(10, async (i) => {
+  await bulk('fs_write', '', qz(`chunk${i}`, ['chunk.bin'], false, false), data);
+});
+for (let i = 0; i < 12; i++) await call('fs_abort_write', { drive: 'C', path: ['chunk.bin'], tag: `chunk${i}` });
+const bulkWrite = await timed(10, async (i) => {
+  await bulk('fs_write', '', qz(`whole${i}`), data);
+});
+let bulkBytes = 0;
+const bulkRead = await timed(10, async () => {
+  bulkBytes = (await bulk('fs_read', JSON.stringify({ drive: 'C', path: ['big.bin'], limit: null }), '')).length;
+});
+if (bulkBytes !== SIZE) throw new Error(`fs_read over the bulk road gave ${bulkBytes} bytes`);
+result.bulk = {
+  upload8MiB: { chunkMiBps: rate(bulkChunk), chunkMedianMs: round(median(bulkChunk), 1), fsWriteMiBps: rate(bulkWrite), fsWriteMedianMs: round(median(bulkWrite), 1) },
+  download8MiB: { fsReadMiBps: rate(bulkRead), fsReadMedianMs: round(median(bulkRead), 1) },
+};
+
+// 1 GiB each way, once (run.sh times cat and cp + sync beside it).
+const stat = await (await call('fs_stat', { drive: 'C', path: [BIG] })).json();
+if (stat) {
+  let start = performance.now();
+  const whole = await bulk('fs_read', JSON.stringify({ drive: 'C', path: [BIG], limit: null }), '');
+  const readMs = performance.now() - start;
+  if (whole.length !== stat.size) throw new Error(`the 1 GiB read gave ${whole.length} bytes`);
+  const chunks = Math.ceil(stat.size / SIZE);
+  start = performance.now();
+  const sent = [];
+  for (let i = 0; i < chunks; i++) {
+    const last = i === chunks - 1;
+    sent.push(bulk('fs_write', '', qz('gib', ['copy1g.bin'], i > 0, last), whole.subarray(i * SIZE, (i + 1) * SIZE)));
+    if (sent.length === 2) await sent.shift();
+  }
+  await Promise.all(sent);
+  const writeMs = performance.now() - start;
+  result.bulk.gib = { bytes: stat.size, readMs: round(readMs, 0), writeMs: round(writeMs, 0) };
+}
+return result;

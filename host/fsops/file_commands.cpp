@@ -80,7 +80,22 @@ class FileReadStream final : public ByteStream {
     size_t got = 0;
     if (platform::SysCode code = platform::read_some(file_, into, wanted, got)) fail_with(code);
     left_ -= got;
+    offset_ += got;
     return got;
+  }
+
+  std::optional<size_t> move_into(platform::FileHandle& into, size_t room) override {
+    throw_if_cancelled(cancelled_);
+    size_t wanted = size_t(std::min<uint64_t>(room, left_));
+    // The bound's probe, and a system that cannot copy, go the reading way.
+    if (wanted == 0) return capped_ ? std::nullopt : std::optional<size_t>(0);
+    uint64_t copied = 0;
+    if (platform::SysCode code = platform::copy_in_system(file_, offset_, wanted, into, copied)) fail_with(code);
+    if (copied == 0) return std::nullopt;
+    left_ -= copied;
+    offset_ += copied;
+    if (platform::SysCode code = platform::seek_to(file_, offset_)) fail_with(code);
+    return size_t(copied);
   }
 
   uint64_t size_hint() const override { return size_; }
@@ -88,6 +103,7 @@ class FileReadStream final : public ByteStream {
  private:
   platform::FileHandle file_;
   uint64_t left_;
+  uint64_t offset_ = 0;  // the file is read from its start
   uint64_t size_;
   bool capped_;
   CancelFlag cancelled_;

@@ -71,9 +71,11 @@ BridgeReply Bridge::execute(const Command& command, const BridgeRequest& request
     uint32_t id = channel->get<uint32_t>();
     progress = [events, id](const Json& message) { events(id, message); };
   }
-  CommandContext context{state_, args, request.body, std::move(progress)};
+  std::string_view body = request.held ? request.held->bytes() : std::string_view(request.body);
+  CommandContext context{state_, args, body, std::move(progress)};
   try {
     CommandResult result = command.run(context);
+    if (result.stream && request.unread_answer) return BridgeReply{200, "application/octet-stream", {}, std::move(result.stream)};
     if (result.stream && !streaming) return BridgeReply{200, "application/octet-stream", read_all(*result.stream), nullptr};
     if (result.stream) {
       // The first piece is read here, where a failure still becomes the command's failure.

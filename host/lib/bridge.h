@@ -7,11 +7,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lib/app_state.h"
 #include "lib/command_table.h"
 
 namespace orveli {
+
+// Raw bytes of a request held where they arrived (shared memory the page filled), so that
+// the host never copies them into a buffer of its own.
+class HeldBody {
+ public:
+  virtual ~HeldBody() = default;
+  virtual std::string_view bytes() const = 0;
+};
 
 struct BridgeRequest {
   std::string command;    // the name after /ipc/
@@ -20,6 +29,12 @@ struct BridgeRequest {
   // Where this request's progress goes, when not to the bridge's own sink (the HTTP shell
   // sends each page's progress to that page alone).
   std::function<void(uint32_t channel, const Json& message)> events = {};
+  // The raw chunk, when it is held elsewhere; it then stands in for `body`.
+  std::shared_ptr<const HeldBody> held = {};
+  // A raw answer read from a stream comes back as that stream, unread (BridgeReply::rest,
+  // with an empty body): the shell reads it where the bytes are to go. Read failures then
+  // come to the shell, which must answer them as the command's failure.
+  bool unread_answer = false;
 };
 
 struct BridgeReply {

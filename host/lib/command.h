@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "lib/json.h"
 
 namespace orveli {
+
+namespace platform {
+class FileHandle;
+}
 
 // The user-facing failure of a command; what() is the exact sentence.
 class CommandFailure : public std::runtime_error {
@@ -65,6 +70,10 @@ class ByteStream {
   virtual size_t read(char* into, size_t room) = 0;
   // How many bytes are expected (0 when unknown); only a hint for sizing buffers.
   virtual uint64_t size_hint() const { return 0; }
+  // Moves up to `room` bytes into `into` at its position inside the system, where this
+  // stream and the system can; answers how many (0: the bytes have ended), or nullopt when
+  // it cannot, and the caller reads them instead. A failure throws CommandFailure.
+  virtual std::optional<size_t> move_into(platform::FileHandle& into, size_t room) { return std::nullopt; }
 };
 
 // One JSON value, or raw bytes (the file read), held whole or read from a stream.

@@ -88,6 +88,7 @@ class Sandbox {
   BridgeReply call_raw(const std::string& name, const std::string& body, const std::string& qz) {
     return bridge_.run_now(BridgeRequest{name, body, qz});
   }
+  BridgeReply run(const BridgeRequest& request) { return bridge_.run_now(request); }
   // One chunk of a write with its header percent-encoded as the front end sends it.
   BridgeReply write_chunk(const Json& header, const std::string& body) {
     return call_raw("fs_write", body, percent_encode(header.dump()));

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { Channel, invoke, resetBridgeForTests } from './bridge';
+import { Channel, invoke, invokePieces, resetBridgeForTests, writeChunksOverlap } from './bridge';
 
 // The page's name towards an HTTP shell: its event stream and its commands carry the same
 // one, so the host can give this page the progress of its own commands alone.
@@ -77,5 +77,65 @@ describe('a raw body', () => {
     expect(sent).toBeInstanceOf(sentAs);
     const back = sent instanceof Blob ? await sent.arrayBuffer() : sent instanceof ArrayBuffer ? sent : (sent as Uint8Array).buffer;
     expect([...new Uint8Array(back)]).toEqual([1, 2, 3, 250]);
+  });
+});
+
+// The desktop window's bulk road: file reads and writes go over it, every other command over
+// the scheme; callers see the same answers and failures either way.
+describe('the bulk road', () => {
+  type Call = [string, string, string, Uint8Array | ArrayBuffer | undefined];
+  let calls: Call[];
+  let reply: (name: string) => Promise<Uint8Array | string>;
+
+  beforeEach(() => {
+    calls = [];
+    reply = (name) => Promise.resolve(name === 'fs_read' ? new Uint8Array([7, 8, 9]) : '{"name":"a.txt"}');
+    fakeHost('script');
+    (window as { __orveliBulk?: unknown }).__orveliBulk = (name: string, args: string, qz: string, body?: Uint8Array | ArrayBuffer) => {
+      calls.push([name, args, qz, body]);
+      return reply(name);
+    };
+  });
+
+  it('carries fs_read and fs_write with their arguments and bytes, and nothing else', async () => {
+    await expect(invoke('fs_read', { drive: 'D', path: ['a'], limit: null })).resolves.toEqual(new Uint8Array([7, 8, 9]));
+    await expect(invoke('fs_write', {}, { body: new Blob([new Uint8Array([1, 2])]), headers: { 'x-qz': 'Q' } })).resolves.toEqual({ name: 'a.txt' });
+    await invoke('fs_info');
+    expect(calls.map(([name, args, qz]) => [name, args, qz])).toEqual([
+      ['fs_read', '{"drive":"D","path":["a"],"limit":null}', ''],
+      ['fs_write', '', 'Q'],
+    ]);
+    expect([...new Uint8Array(calls[1]![3] as ArrayBuffer)]).toEqual([1, 2]);
+    expect(bodies).toEqual([JSON.stringify({})]);  // fs_info over the scheme
+    expect(writeChunksOverlap()).toBe(true);
+  });
+
+  it("rejects with the host's sentence as it is, and names a road that broke", async () => {
+    reply = () => Promise.reject('Not found');
+    await expect(invoke('fs_read', {})).rejects.toBe('Not found');
+    reply = () => Promise.reject(new Error('gone'));
+    await expect(invoke('fs_read', {})).rejects.toBe('Cannot reach the host: gone');
+  });
+
+  it('hands a read on in pieces of 1 MiB, views of the bytes that came, and an empty file as none', async () => {
+    const bytes = new Uint8Array(2.5 * 1024 * 1024);
+    reply = () => Promise.resolve(bytes);
+    const pieces: Uint8Array[] = [];
+    await invokePieces('fs_read', {}, (piece) => pieces.push(piece));
+    expect(pieces.map((piece) => [piece.byteOffset, piece.length])).toEqual([
+      [0, 1024 * 1024],
+      [1024 * 1024, 1024 * 1024],
+      [2 * 1024 * 1024, 0.5 * 1024 * 1024],
+    ]);
+    expect(pieces.every((piece) => piece.buffer === bytes.buffer)).toBe(true);
+    reply = () => Promise.resolve(new Uint8Array(0));
+    pieces.length = 0;
+    await invokePieces('fs_read', {}, (piece) => pieces.push(piece));
+    expect(pieces).toEqual([]);
+  });
+
+  it('is not there without the extension: chunks then wait for each other', () => {
+    delete (window as { __orveliBulk?: unknown }).__orveliBulk;
+    expect(writeChunksOverlap()).toBe(false);
   });
 });

@@ -59,9 +59,17 @@ export interface HostPresence {
   events: 'stream' | 'script';
 }
 
+/**
+ * The desktop window's bulk road, present when its page extension is loaded: a command and
+ * its raw body travel as one message, the answer's bytes in one piece (a Uint8Array), a JSON
+ * answer as its text; a refusal or failure rejects with the host's sentence.
+ */
+type BulkRoad = (name: string, args: string, qz: string, body?: Uint8Array | ArrayBuffer) => Promise<Uint8Array | string>;
+
 declare global {
   interface Window {
     __ORVELI_HOST__?: HostPresence;
+    __orveliBulk?: BulkRoad;
     __orveliDispatch?: (packet: { channel: number; message: unknown }) => void;
     /** Set by the controller: what a close request of the desktop window does. */
     __orveliCloseRequest?: () => void;
@@ -158,6 +166,40 @@ export class Channel<T = unknown> {
   }
 }
 
+// The size of the pieces `invokePieces` hands on from a bulk answer.
+const BULK_PIECE = 1024 * 1024;
+
+// The commands whose bytes are large enough to take the bulk road where there is one.
+const BULK_COMMANDS = new Set(['fs_read', 'fs_write']);
+
+function bulkRoadFor(name: string): BulkRoad | null {
+  const road = typeof window === 'undefined' ? undefined : window.__orveliBulk;
+  return typeof road === 'function' && BULK_COMMANDS.has(name) ? road : null;
+}
+
+/**
+ * True when the chunks of one `fs_write` may be sent before the one ahead of them is answered:
+ * the bulk road hands them to the host in the order sent, one at a time, so the next chunk
+ * travels while the host writes the last.
+ */
+export function writeChunksOverlap(): boolean {
+  return bulkRoadFor('fs_write') !== null;
+}
+
+// A command over the bulk road: the answer as `invoke` gives it.
+async function bulkCall(road: BulkRoad, name: string, args: Record<string, unknown>, options: InvokeOptions): Promise<unknown> {
+  const qz = options.headers?.['x-qz'] ?? '';
+  let body: Uint8Array | ArrayBuffer | undefined;
+  if (options.body) body = options.body instanceof Blob ? await options.body.arrayBuffer() : options.body;
+  let answer: Uint8Array | string;
+  try {
+    answer = await road(name, options.body ? '' : JSON.stringify(args), qz, body);
+  } catch (failure) {
+    throw typeof failure === 'string' ? failure : `Cannot reach the host: ${failure instanceof Error ? failure.message : String(failure)}`;
+  }
+  return typeof answer === 'string' ? JSON.parse(answer) : answer;
+}
+
 // Sends a native command and answers the host's reply once it says the command succeeded;
 // a refusal or failure is rejected with the host's text as it is.
 async function request(name: string, args: Record<string, unknown>, options: InvokeOptions): Promise<Response> {
@@ -202,6 +244,8 @@ export async function invoke<T = unknown>(
   args: Record<string, unknown> = {},
   options: InvokeOptions = {},
 ): Promise<T> {
+  const road = bulkRoadFor(name);
+  if (road) return (await bulkCall(road, name, args, options)) as T;
   const response = await request(name, args, options);
   const type = response.headers.get('content-type') ?? '';
   if (type.startsWith('application/octet-stream')) {
@@ -221,6 +265,14 @@ export async function invoke<T = unknown>(
  * Resolves once the last piece has been handed on; fails as `invoke` does.
  */
 export async function invokePieces(name: string, args: Record<string, unknown>, onPiece: (piece: Uint8Array) => void): Promise<void> {
+  const road = bulkRoadFor(name);
+  if (road) {
+    // The bytes come whole, at memory speed; they are handed on in views of the pieces the
+    // other roads deliver, so the reader works on them the same way (no bytes are copied).
+    const bytes = (await bulkCall(road, name, args, {})) as Uint8Array;
+    for (let at = 0; at < bytes.length; at += BULK_PIECE) onPiece(bytes.subarray(at, at + BULK_PIECE));
+    return;
+  }
   const response = await request(name, args, {});
   const reader = response.body?.getReader();
   try {

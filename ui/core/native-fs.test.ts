@@ -190,6 +190,53 @@ describe('NativeFS.writeChunks', () => {
   });
 });
 
+describe('NativeFS.writeChunks over the bulk road', () => {
+  // Holds every chunk's answer until the test lets it go.
+  let held: { index: number; settle: (failure?: string) => void }[];
+  beforeEach(() => {
+    held = [];
+    (window as { __orveliBulk?: unknown }).__orveliBulk = (name: string, _args: string, qz: string, body: Uint8Array) => {
+      sent.push({ name, args: {}, header: JSON.parse(decodeURIComponent(qz)) as Record<string, unknown>, body });
+      return new Promise((resolve, reject) => {
+        held.push({ index: body[0]!, settle: (failure) => (failure ? reject(failure) : resolve('null')) });
+      });
+    };
+  });
+  const chunks = (count: number) => Array.from({ length: count }, (_, i) => ({ body: new Uint8Array([i]), last: i === count - 1 }));
+  const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  it('sends the next chunk while the host writes the last, never more than two at once, in order', async () => {
+    const progress: number[] = [];
+    const writing = new NativeFS('D').writeChunks(['t.txt'], chunks(4), 1, { onProgress: (size) => progress.push(size) });
+    await turn();
+    expect(held.map((chunk) => chunk.index)).toEqual([0, 1]);
+    held.shift()!.settle();
+    await turn();
+    expect(held.map((chunk) => chunk.index)).toEqual([1, 2]);
+    while (held.length) {
+      held.shift()!.settle();
+      await turn();
+    }
+    await expect(writing).resolves.toBeNull();
+    expect(sent.map((request) => [request.body![0], request.header!.append, request.header!.last])).toEqual([
+      [0, false, false],
+      [1, true, false],
+      [2, true, false],
+      [3, true, true],
+    ]);
+    expect(progress).toEqual([1, 1, 1, 1]);
+  });
+
+  it("reports the first chunk's failure, not that of the one sent behind it, and removes the partial file", async () => {
+    const writing = new NativeFS('D').writeChunks(['t.txt'], chunks(3), 1);
+    await turn();
+    held[0]!.settle('The disk is full');
+    held[1]!.settle('The partial file of this save is gone or was replaced; the file was left as it was');
+    await expect(writing).rejects.toThrow('The disk is full');
+    expect(names()).toEqual(['fs_write', 'fs_write', 'fs_abort_write']);
+  });
+});
+
 describe('NativeFS reading', () => {
   it('reports the drive root as a folder', async () => {
     answer = () => ({ name: '', isDir: false, size: 0, mtime: 5, hidden: false });

@@ -3,7 +3,7 @@
 // errors ("Cancelled" into CancelError, a refused write over a changed file into
 // FileChangedError, a write whose partial file was lost into PartialLostError).
 
-import { Channel, cancellable, invoke, invokePieces, newOp, type Entry, type InvokeOptions } from './bridge';
+import { Channel, cancellable, invoke, invokePieces, newOp, writeChunksOverlap, type Entry, type InvokeOptions } from './bridge';
 import { CancelError, FileChangedError, PartialLostError } from './errors';
 
 /** Size of one `fs_write` chunk: the host never holds more than this of a write. */
@@ -218,8 +218,9 @@ export class NativeFS {
 
   /**
    * Replaces the file with `chunks` in order, dated `mtime`. Each chunk is taken from the
-   * iterator only while the one before it travels to the host, so chunks that are made on
-   * demand (encoded text) are made while the host writes. With `known`, every chunk asks the
+   * iterator only while the ones before it travel to the host, so chunks that are made on
+   * demand (encoded text) are made while the host writes; where the road allows it, the next
+   * chunk travels while the host writes the last. With `known`, every chunk asks the
    * host to write only over that file. Answers the written file's entry as the last chunk's
    * answer gives it (null from a host that does not).
    */
@@ -230,21 +231,31 @@ export class NativeFS {
       : {};
     const tag = newWriteTag();
     const pieces = chunks[Symbol.iterator]();
+    // Where the road keeps a write's chunks in order, the next one is sent while the host
+    // still writes the last; elsewhere each waits for the answer before it.
+    const inFlight = writeChunksOverlap() ? 2 : 1;
+    const sent: { answer: Promise<Entry | null>; size: number; last: boolean }[] = [];
     try {
-      let piece = nextChunk(pieces);
+      let piece: OutgoingChunk | null = nextChunk(pieces);
       let append = false;
       for (;;) {
-        if (options.cancelled?.()) throw new CancelError();
-        const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...known, ...(piece.keep ? { keep: piece.keep } : {}) };
-        const sending = callNative<Entry | null>('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
-        // Made while the piece before it is on its way; nothing awaits in between, so a
-        // failed send is still caught below.
-        const following = piece.last ? null : nextChunk(pieces);
-        const answer = await sending;
-        options.onProgress?.(piece.body instanceof Blob ? piece.body.size : piece.body.length);
-        if (!following) return answer ?? null;
-        piece = following;
-        append = true;
+        while (piece && sent.length < inFlight) {
+          if (options.cancelled?.()) throw new CancelError();
+          const header = { drive: this.drive, path, tag, append, last: piece.last, mtime, ...known, ...(piece.keep ? { keep: piece.keep } : {}) };
+          const answer = callNative<Entry | null>('fs_write', {}, { body: piece.body, headers: { 'x-qz': encodeURIComponent(JSON.stringify(header)) } });
+          // A chunk sent behind one that fails fails too; its failure is not the one reported.
+          answer.catch(() => undefined);
+          sent.push({ answer, size: piece.body instanceof Blob ? piece.body.size : piece.body.length, last: piece.last });
+          // Made while the pieces before it are on their way; nothing awaits in between, so a
+          // failed send is still caught below.
+          piece = piece.last ? null : nextChunk(pieces);
+          append = true;
+        }
+        const oldest = sent.shift();
+        if (!oldest) return null;
+        const answer = await oldest.answer;
+        options.onProgress?.(oldest.size);
+        if (oldest.last) return answer ?? null;
       }
     } catch (failure) {
       await invoke('fs_abort_write', { drive: this.drive, path, tag }).catch(() => undefined);

@@ -206,6 +206,28 @@ SysCode seek_to(FileHandle& file, uint64_t offset) {
   return ::lseek(int(file.native()), off_t(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
+#if defined(__linux__)
+namespace {
+
+// The rest of copy_in_system by sendfile, which copies between any two kinds of files.
+SysCode send_in_system(FileHandle& from, off_t at, uint64_t length, FileHandle& into, uint64_t& copied) {
+  while (copied < length) {
+    ssize_t n = ::sendfile(int(into.native()), int(from.native()), &at, size_t(std::min<uint64_t>(length - copied, 1u << 30)));
+    if (n > 0) {
+      copied += uint64_t(n);
+      continue;
+    }
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF) return 0;
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+#endif
+
 SysCode copy_in_system(FileHandle& from, uint64_t offset, uint64_t length, FileHandle& into, uint64_t& copied) {
   copied = 0;
 #if defined(__linux__)
@@ -222,9 +244,10 @@ SysCode copy_in_system(FileHandle& from, uint64_t offset, uint64_t length, FileH
     // copy tells the two apart.
     if (n == 0) return 0;
     if (errno == EINTR) continue;
-    // The system cannot copy between these two files; the caller copies the rest.
+    // The system cannot copy between these two files (another kind of file system); it may
+    // still move the bytes through a pipe of its own. Otherwise the caller copies the rest.
     if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF || errno == ETXTBSY)
-      return 0;
+      return send_in_system(from, at, length, into, copied);
     return errno;
   }
 #else

@@ -108,16 +108,6 @@ std::string header_value(SoupMessageHeaders* headers, const char* name) {
 
 }  // namespace
 
-bool is_app_uri(std::string_view uri) {
-  std::string text(uri);
-  g_autoptr(GUri) parsed = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!parsed) return false;
-  const char* scheme = g_uri_get_scheme(parsed);
-  const char* host = g_uri_get_host(parsed);
-  return scheme && host && g_ascii_strcasecmp(scheme, kScheme) == 0 && g_ascii_strcasecmp(host, "app") == 0 &&
-         g_uri_get_port(parsed) == -1 && !g_uri_get_userinfo(parsed);
-}
-
 std::string page_security_policy(std::string_view html) {
   static const std::regex meta(
       R"re(<meta\s+http-equiv\s*=\s*"Content-Security-Policy"\s+content\s*=\s*"([^"]*)")re", std::regex::icase);

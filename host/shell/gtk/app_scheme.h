@@ -11,17 +11,11 @@
 
 #include "lib/assets.h"
 #include "lib/bridge.h"
+#include "shell/gtk/app_origin.h"
 #include "shell/gtk/gobject_owner.h"
 #include "shell/gtk/main_thread.h"
 
 namespace orveli::gtk {
-
-inline constexpr const char* kScheme = "orveli";
-inline constexpr const char* kOrigin = "orveli://app";
-inline constexpr const char* kStartUri = "orveli://app/index.html";
-
-// True for addresses of the program's own origin (orveli://app/...).
-bool is_app_uri(std::string_view uri);
 
 // The content of the page's Content-Security-Policy meta element, "" when there is none.
 std::string page_security_policy(std::string_view html);

@@ -22,6 +22,7 @@
 #include "lib/launch_files.h"
 #include "lib/path_registration.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/gtk/bulk_road.h"
 #include "shell/gtk/gobject_owner.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/web_view_policy.h"
@@ -98,6 +99,7 @@ class GtkShell {
   LaunchInbox inbox_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<gtk::AppScheme> scheme_;
+  std::unique_ptr<gtk::BulkRoad> bulk_;
   gtk::WindowStateKeeper keeper_;
   Owned<WebKitWebContext> context_;
   GtkWidget* window_ = nullptr;   // owned by GTK until destroyed
@@ -135,6 +137,7 @@ GtkShell::GtkShell(const std::vector<std::string>& files) {
   bridge_ = std::make_unique<Bridge>(state_, std::move(table),
                                      [this](uint32_t channel, const Json& message) { send_progress(channel, message); });
   scheme_ = std::make_unique<gtk::AppScheme>(*bridge_, queue_, AssetTable::embedded(), trace_);
+  bulk_ = std::make_unique<gtk::BulkRoad>(*bridge_, queue_, trace_);
   // 2. The window, its saved state, the start page.
   create_window();
   // 3. The setup step, once, on the main thread, after the window exists.
@@ -149,6 +152,7 @@ GtkShell::~GtkShell() {
   // Joins the workers; their late replies fall into the closed queue.
   scheme_.reset();
   bridge_.reset();
+  bulk_.reset();
 }
 
 void GtkShell::add_shell_commands(CommandTable& table) {
@@ -184,6 +188,9 @@ void GtkShell::create_window() {
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   scheme_->install(context_.get());
+  // Without the extension (or with ORVELI_NO_BULK_ROAD=1, to compare) every byte takes the scheme.
+  if (!env_flag("ORVELI_NO_BULK_ROAD") && !gtk::BulkRoad::load_extension(context_.get()))
+    std::cerr << "Orveli: the page extension is not installed; large files move slowly\n";
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", env_flag("ORVELI_DEVTOOLS"),
@@ -204,6 +211,7 @@ void GtkShell::create_window() {
   webkit_web_view_set_background_color(view_, &background);
   gtk::confine_web_view(view_);
   scheme_->set_web_view(view_);
+  bulk_->set_web_view(view_);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_gone), this);
 
@@ -302,6 +310,7 @@ void GtkShell::on_destroy(GtkWidget*, gpointer data) {
   self->window_ = nullptr;
   self->view_ = nullptr;
   self->scheme_->set_web_view(nullptr);
+  self->bulk_->set_web_view(nullptr);
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
