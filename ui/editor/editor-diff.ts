@@ -7,6 +7,14 @@
 
 import { commonPrefix, commonSuffix } from './editor-text';
 
+/** A text read in spans, made whole only when a new reference must be compared in full. */
+export interface SlicedText {
+  readonly length: number;
+  slice(from: number, to: number): string;
+  /** The whole text as one string. */
+  readonly text: string;
+}
+
 /** Tracks the span where the current text may differ from one reference text. */
 export class DiffTracker {
   private reference: string | null = null;
@@ -20,9 +28,9 @@ export class DiffTracker {
    * that, as long as every edit is reported through `edit`, the answer costs in proportion to
    * the edited span (nothing at all when the lengths differ).
    */
-  differs(reference: string, current: string): boolean {
+  differs(reference: string, current: string | SlicedText): boolean {
     if (this.reference === null || reference !== this.reference || current.length !== this.curLength) {
-      this.rebase(reference, current);
+      this.rebase(reference, typeof current === 'string' ? current : current.text);
     }
     if (current.length !== reference.length) return true;
     return current.slice(this.from, this.curEnd) !== reference.slice(this.from, this.refEnd);

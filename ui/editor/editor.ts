@@ -40,7 +40,7 @@ import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildLine, lineRuns, PAD_LEFT, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
-import { countLines, indexAtColumn, matchBracket, visualColumn } from './editor-text';
+import { countLines, indexAtColumn, matchBracketIn, visualColumn } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
 import { WINDOW_CHARS } from './editor-window-layout';
@@ -131,6 +131,9 @@ const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
 const LINE_KEYS = /^(ArrowLeft|ArrowRight|Home|End)$/;
 // Lines from the top that the indentation is told from.
 const DETECT_LINES = 5000;
+// Farthest a bracket's partner is looked for, in code units: a bracket with none costs a scan
+// this long at every key.
+const BRACKET_REACH = 500_000;
 // Most cursors that selecting every occurrence makes.
 const MAX_CURSORS = 10_000;
 // The caret moves of the arrow keys, Home and End at several cursors (Ctrl: by words).
@@ -440,7 +443,7 @@ export class Editor {
    */
   differsFrom(saved: string): boolean {
     this.syncText();
-    return this.savedDiff.differs(saved, this.lines.text);
+    return this.savedDiff.differs(saved, this.lines);
   }
 
   // ── Focus and selection ────────────────────────────────────────────────────────────────
@@ -1349,7 +1352,7 @@ export class Editor {
 
   /** Marks the bracket pair at the caret, unless wrapping or large. */
   updateBracket(): void {
-    const pair = this.wordWrap || this.isLarge() ? null : matchBracket(this.lines.text, this.shownStart());
+    const pair = this.wordWrap || this.isLarge() ? null : matchBracketIn(this.lines.chunks, this.shownStart(), BRACKET_REACH);
     const cells = (pair ?? []).map((offset) => this.lines.lineColOf(offset, this.tabWidth));
     const shown = this.marks.filter((m) => m.cls === 'ed-bracket');
     if (shown.length === cells.length && shown.every((m, i) => m.line === cells[i].line && m.col === cells[i].col)) return;

@@ -109,6 +109,21 @@ export class PieceText {
     return this.whole;
   }
 
+  /**
+   * The text as parts in order, each a string or ASCII bytes with LF line breaks, for a model
+   * that takes them over; bytes are handed on undecoded where the line breaks allow.
+   */
+  *parts(): Generator<string | Uint8Array> {
+    if (this.whole !== null) {
+      yield this.whole;
+      return;
+    }
+    for (let k = 0; k < this.pieces.length; k++) {
+      const piece = this.pieces[k]!;
+      yield this.crlf && k >= this.settled ? this.final(k) : piece;
+    }
+  }
+
   // Piece `k` as the text reads it.
   private final(k: number): string {
     const text = decoded(this.pieces[k]!);
