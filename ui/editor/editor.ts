@@ -601,27 +601,45 @@ export class Editor {
 
   /** Shifts the selected lines right by one indentation unit. */
   indentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), 1));
+    this.applyEdit(this.nearSelection((text, s, e) => indentEdit(text, s, e, this.unitText(), 1))!);
   }
 
   /** Shifts the selected lines left by one indentation unit (or one tab). */
   outdentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), -1, this.tabWidth));
+    this.applyEdit(this.nearSelection((text, s, e) => indentEdit(text, s, e, this.unitText(), -1, this.tabWidth))!);
   }
 
   /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
   toggleLineComment(marker: string): void {
-    this.applyEdit(commentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), marker));
+    this.applyEdit(this.nearSelection((text, s, e) => commentEdit(text, s, e, marker))!);
   }
 
   /** Copies the caret's line below itself. */
   duplicateLine(): void {
-    this.applyEdit(duplicateLineEdit(this.getValue(), this.selectionStart()));
+    this.applyEdit(this.nearSelection((text, s) => duplicateLineEdit(text, s))!);
   }
 
   /** Deletes the caret's line. */
   deleteLine(): void {
-    this.applyEdit(deleteLineEdit(this.getValue(), this.selectionStart()));
+    this.applyEdit(this.nearSelection((text, s) => deleteLineEdit(text, s))!);
+  }
+
+  // Runs a line edit of the selection over the selection's lines and one line beyond each side
+  // (with the LF after it), not the whole text, and gives its offsets back in the whole text.
+  private nearSelection(make: (text: string, s: number, e: number) => RangeEdit | null): RangeEdit | null {
+    this.syncText();
+    const lines = this.lines;
+    const s = this.selectionStart();
+    const e = this.selectionEnd();
+    const first = Math.max(0, lines.lineOf(s) - 1);
+    const last = lines.lineOf(e) + 1;
+    const base = lines.startOf(first);
+    const end = last < lines.lineCount ? Math.min(lines.length, lines.endOf(last) + 1) : lines.length;
+    const edit = make(lines.slice(base, end), s - base, e - base);
+    if (!edit) return null;
+    const moved: RangeEdit = { ...edit, from: edit.from + base, to: edit.to + base };
+    if (edit.selection) moved.selection = [edit.selection[0] + base, edit.selection[1] + base];
+    return moved;
   }
 
   // The unit that a selection is shifted by.
@@ -631,7 +649,7 @@ export class Editor {
 
   /** Moves the selected lines (or the caret's line) one line up (-1) or down (1), with the selection. */
   moveLines(dir: 1 | -1): void {
-    const edit = moveLinesEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), dir);
+    const edit = this.nearSelection((text, s, e) => moveLinesEdit(text, s, e, dir));
     if (edit) this.applyEdit(edit);
   }
 
@@ -928,7 +946,7 @@ export class Editor {
     }
     const needle = this.lines.slice(startOf(main), endOf(main));
     const taken = this.wraps ? [main] : [...this.extras, main];
-    const next = nextOccurrence(this.lines.text, needle, endOf(main), taken);
+    const next = nextOccurrence(this.lines.chunks, needle, endOf(main), taken);
     if (!next) return;
     if (this.wraps) return this.setSelection(next.from, next.to);
     this.column = null;
@@ -948,7 +966,7 @@ export class Editor {
     const word = startOf(main) === endOf(main) ? wordAt(this.lines, main.head) : { from: startOf(main), to: endOf(main) };
     if (!word) return;
     const needle = this.lines.slice(word.from, word.to);
-    const starts = allOccurrences(this.lines.text, needle, MAX_CURSORS);
+    const starts = allOccurrences(this.lines.chunks, needle, MAX_CURSORS);
     const cursors = starts.map((at) => ({ anchor: at, head: at + needle.length }));
     const at = starts.findIndex((s) => s + needle.length > word.from);
     this.column = null;
