@@ -103,7 +103,11 @@ export const LARGE_LENGTH = 500_000;
 /** Above this many lines a text is large. */
 export const LARGE_LINES = 25_000;
 
-/** Large-document test: no colouring, bracket or search marks above either limit. */
+/**
+ * Large-document test. Above either limit word wrap stays off (a wrapped text lives whole in the
+ * text control, which costs over 100 ms a key at this size) and a search marks and selects its
+ * current match alone; colours and bracket marks stay on at every size.
+ */
 export function isLargeText(length: number, lineCount: number): boolean {
   return length > LARGE_LENGTH || lineCount > LARGE_LINES;
 }
@@ -129,6 +133,8 @@ const GUTTER_PAD_X = 16;
 const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
 // Moving keys that keep the caret on its line.
 const LINE_KEYS = /^(ArrowLeft|ArrowRight|Home|End)$/;
+// Lines whose colours one idle step confirms.
+const VERIFY_STEP_LINES = 5000;
 // Lines from the top that the indentation is told from.
 const DETECT_LINES = 5000;
 // Farthest a bracket's partner is looked for, in code units: a bracket with none costs a scan
@@ -257,6 +263,8 @@ export class Editor {
   private cursorLayer: CursorLayer | null = null;
   // Set while an action at every cursor is applied: its cursors are placed afterwards.
   private multiEditing = false;
+  // An idle step of confirming guessed colours is waiting.
+  private verifying = false;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -786,7 +794,6 @@ export class Editor {
     if (line < 0 || line >= this.lines.lineCount) return null;
     const text = this.lines.lineText(line);
     if (!this.wraps && !needsMeasuring(text)) return null;
-    if (isLargeText(this.lines.length, this.lines.lineCount)) return null;
     const el = this.lineView.elementOf(line - this.drawn.from);
     const box = el ? measureSpan(el, this.hlView, text, from, Math.min(to, text.length), this.charW, this.lineH) : null;
     // Without wrapping the row is the line's own; the drawn window may move before the next placing.
@@ -851,15 +858,13 @@ export class Editor {
         else this.ta.setSelectionRange(from, to);
         this.sel.forget();
         this.updateCursor();
-        // A large text is not drawn, and its wrapped rows cannot be measured: no mark there.
-        if (!(this.wordWrap && this.isLarge())) {
-          if (this.wordWrap) this.render();
-          const mark = this.searchMark(from, to, 'ed-search cur');
-          if (!this.wordWrap || mark.box) {
-            this.overlays.append(mark.el);
-            this.marks.push(mark);
-            this.positionMarks();
-          }
+        // A wrapped row that cannot be measured gets no mark.
+        if (this.wraps) this.render();
+        const mark = this.searchMark(from, to, 'ed-search cur');
+        if (!this.wraps || mark.box) {
+          this.overlays.append(mark.el);
+          this.marks.push(mark);
+          this.positionMarks();
         }
       }
       return;
@@ -1368,9 +1373,9 @@ export class Editor {
     this.placeCurLine(s.line - 1);
   }
 
-  /** Marks the bracket pair at the caret, unless wrapping or large. */
+  /** Marks the bracket pair at the caret, unless wrapping. */
   updateBracket(): void {
-    const pair = this.wordWrap || this.isLarge() ? null : matchBracketIn(this.lines.chunks, this.shownStart(), BRACKET_REACH);
+    const pair = this.wordWrap ? null : matchBracketIn(this.lines.chunks, this.shownStart(), BRACKET_REACH);
     const cells = (pair ?? []).map((offset) => this.lines.lineColOf(offset, this.tabWidth));
     const shown = this.marks.filter((m) => m.cls === 'ed-bracket');
     if (shown.length === cells.length && shown.every((m, i) => m.line === cells[i].line && m.col === cells[i].col)) return;
@@ -1604,9 +1609,23 @@ export class Editor {
     this.invalidate();
   }
 
-  // Lines the token cache describes: none while large, where nothing is coloured.
+  // Lines the token cache describes: all of them, at every size.
   private tokenLines(): number {
-    return isLargeText(this.lines.length, this.lines.lineCount) ? 0 : this.lines.lineCount;
+    return this.lines.lineCount;
+  }
+
+  // Confirms the colours of a view coloured from a guessed state (see editor-tokens.ts), a step
+  // in each idle moment, drawing again what the confirmed states change.
+  private verifyWhenIdle(): void {
+    if (this.verifying) return;
+    this.verifying = true;
+    whenIdle(this.ta.ownerDocument.defaultView, () => {
+      this.verifying = false;
+      if (this.disposed) return;
+      const more = this.tokens.verifyStep(this.drawn.to, VERIFY_STEP_LINES, (i) => this.lines.lineText(i));
+      this.invalidate();
+      if (more) this.verifyWhenIdle();
+    });
   }
 
   // Keeps the token cache in step with a change of the line index.
@@ -1760,7 +1779,7 @@ export class Editor {
     setStyle(bar, 'height', `${this.lineH}px`);
   }
 
-  // Draws the lines around the view in the rendering layer (none while large) and the gutter.
+  // Draws the lines around the view in the rendering layer and the gutter.
   private drawWindow(): void {
     const n = this.lines.lineCount;
     const { top, height } = this.view();
@@ -1780,14 +1799,12 @@ export class Editor {
     this.renderGutter(this.lines.lineCount);
   }
 
-  // The coloured lines of the drawn window, rebuilding only those that changed; none while large.
+  // The coloured lines of the drawn window, rebuilding only those that changed.
   private drawLines(): void {
     const { from, to } = this.drawn;
-    if (isLargeText(this.lines.length, this.lines.lineCount)) {
-      this.lineView.clear();
-      return;
-    }
-    this.tokens.ensure(to, (i) => this.lines.lineText(i));
+    const lineText = (i: number): string => this.lines.lineText(i);
+    this.tokens.colourView(from, to, { from, to }, lineText);
+    if (this.tokens.verifiedLines < Math.min(to, this.tokens.lineCount)) this.verifyWhenIdle();
     const entries: LineEntry[] = [];
     for (let i = from; i < to; i++) entries.push({ text: this.lines.lineText(i), tokens: this.tokens.tokensOf(i) });
     const look = `${this.showWhitespace}:${this.tabWidth}:${this.wordWrap}`;
