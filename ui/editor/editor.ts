@@ -25,7 +25,7 @@
 
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
-import { DiffTracker } from './editor-diff';
+import { DiffTracker, type SlicedText } from './editor-diff';
 import { GutterView } from './editor-gutter';
 import { EditHistory, groupingOfInput, type Grouping, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
@@ -449,7 +449,7 @@ export class Editor {
    * call with a given saved text it compares only the span edited since, so asking after every
    * key stays cheap.
    */
-  differsFrom(saved: string): boolean {
+  differsFrom(saved: string | SlicedText): boolean {
     this.syncText();
     return this.savedDiff.differs(saved, this.lines);
   }
