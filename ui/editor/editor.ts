@@ -364,8 +364,8 @@ export class Editor {
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
    * `onChange`; the text control's undo history starts afresh. A long text can be given as
-   * its reader knows it (`KnownText`): its lines are then not searched for, and it is made one
-   * string only in idle moments after it is shown, or when something needs it whole.
+   * its reader knows it (`KnownText`): the text model is built from its pieces, whose bytes
+   * are decoded as they are read.
    */
   setValue(value: string | KnownText): void {
     this.dropCursors();
@@ -381,7 +381,6 @@ export class Editor {
     if (windowed) {
       const oldLength = this.lines.length;
       this.lines.reset(value);
-      if (typeof value !== 'string') this.settleWhenIdle();
       this.savedDiff.edit(0, oldLength, length, length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
@@ -894,14 +893,6 @@ export class Editor {
       else keep.push(m);
     }
     this.marks = keep;
-  }
-
-  // Makes a text still in its reader's pieces one string, a step in each idle moment, until
-  // that is done or the widget is gone.
-  private settleWhenIdle(): void {
-    whenIdle(this.ta.ownerDocument.defaultView, () => {
-      if (!this.disposed && this.lines.settleStep()) this.settleWhenIdle();
-    });
   }
 
   /** Removes the widget from the page and stops its pending work. */
