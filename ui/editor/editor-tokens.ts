@@ -13,6 +13,7 @@
 //   lines [0, validTo)      verified: states (and tokens, near the view) follow from the lines above
 //   lines [validTo, count)  tentative: tokens (or null) that hold if their entering state does
 
+import { BlockArray } from './block-array';
 import { sameLineState, type LineState, type LineTokenizer, type Token } from './tokenize';
 
 const NONE: LineState = { kind: 'none' };
@@ -31,10 +32,10 @@ export interface KeptLines {
 
 /** Token cache for the lines of one text in one language. */
 export class TokenCache {
-  private tokens: (Token[] | null)[] = [];
+  private tokens = new BlockArray<Token[] | null>(0, null);
   // The state each line was tokenized in and the one it hands on; null where never tokenized.
-  private enter: (LineState | null)[] = [];
-  private exit: (LineState | null)[] = [];
+  private enter = new BlockArray<LineState | null>(0, null);
+  private exit = new BlockArray<LineState | null>(0, null);
   // Lines whose tokens are kept; null for all.
   private keep: KeptLines | null = null;
   private validTo = 0;
@@ -59,31 +60,23 @@ export class TokenCache {
   /** Drops every cached line (new text or new tokenizer), keeping `lineCount` empty slots. */
   reset(lineCount: number, tokenize?: LineTokenizer): void {
     if (tokenize) this.tokenize = tokenize;
-    this.tokens = new Array<Token[] | null>(lineCount).fill(null);
-    this.enter = new Array<LineState | null>(lineCount).fill(null);
-    this.exit = new Array<LineState | null>(lineCount).fill(null);
+    this.tokens = new BlockArray<Token[] | null>(lineCount, null);
+    this.enter = new BlockArray<LineState | null>(lineCount, null);
+    this.exit = new BlockArray<LineState | null>(lineCount, null);
     this.validTo = 0;
   }
 
   /** `oldCount` lines from `first` were replaced by `newCount` lines of new text. */
   replaceLines(first: number, oldCount: number, newCount: number): void {
-    const blanks = newCount;
     if (oldCount === newCount) {
-      // Typing within lines: cleared in place, sparing three copies of the arrays' tails.
+      // Typing within lines: cleared in place.
       this.tokens.fill(null, first, first + newCount);
       this.enter.fill(null, first, first + newCount);
       this.exit.fill(null, first, first + newCount);
-    } else if (blanks > 4096) {
-      // Rebuilt rather than spliced: a spread of that many arguments could overflow the stack.
-      const rebuild = <T>(list: T[], fill: T): T[] =>
-        list.slice(0, first).concat(new Array<T>(blanks).fill(fill), list.slice(first + oldCount));
-      this.tokens = rebuild(this.tokens, null);
-      this.enter = rebuild<LineState | null>(this.enter, null);
-      this.exit = rebuild<LineState | null>(this.exit, null);
     } else {
-      this.tokens.splice(first, oldCount, ...new Array<Token[] | null>(blanks).fill(null));
-      this.enter.splice(first, oldCount, ...new Array<LineState | null>(blanks).fill(null));
-      this.exit.splice(first, oldCount, ...new Array<LineState | null>(blanks).fill(null));
+      this.tokens.splice(first, oldCount, newCount, null);
+      this.enter.splice(first, oldCount, newCount, null);
+      this.exit.splice(first, oldCount, newCount, null);
     }
     if (this.validTo > first) this.validTo = first;
   }
@@ -94,7 +87,7 @@ export class TokenCache {
    */
   ensure(upTo: number, lineText: (line: number) => string): void {
     const end = Math.min(upTo, this.tokens.length);
-    let state = this.validTo === 0 ? NONE : this.exit[this.validTo - 1]!;
+    let state = this.validTo === 0 ? NONE : this.exit.get(this.validTo - 1)!;
     for (let i = this.validTo; i < end; i++) state = this.walk(i, state, lineText);
     if (end > this.validTo) this.validTo = end;
   }
@@ -110,14 +103,14 @@ export class TokenCache {
     if (from - this.validTo <= GUESS_BEYOND) this.ensure(end, lineText);
     else {
       const start = Math.max(this.validTo, from - GUESS_LEAD);
-      let state = (start > 0 ? this.exit[start - 1] : NONE) ?? NONE;
+      let state = (start > 0 ? this.exit.get(start - 1) : NONE) ?? NONE;
       for (let i = start; i < end; i++) state = this.walk(i, state, lineText);
     }
     // Lines walked while out of view kept their states only: their tokens are made again.
     for (let i = Math.max(0, from); i < end; i++) {
-      const enter = this.enter[i];
-      if (this.tokens[i] === null && enter) {
-        this.tokens[i] = this.tokenize(lineText(i), enter).tokens;
+      const enter = this.enter.get(i);
+      if (this.tokens.get(i) === null && enter) {
+        this.tokens.set(i, this.tokenize(lineText(i), enter).tokens);
         this.tokenizedLines++;
       }
     }
@@ -138,17 +131,17 @@ export class TokenCache {
   // state it hands on.
   private walk(i: number, state: LineState, lineText: (line: number) => string): LineState {
     const kept = this.keeps(i);
-    const enter = this.enter[i];
-    if (enter && sameLineState(enter, state) && (this.tokens[i] !== null || !kept)) {
-      if (!kept) this.tokens[i] = null;
-      return this.exit[i]!;
+    const enter = this.enter.get(i);
+    if (enter && sameLineState(enter, state) && (this.tokens.get(i) !== null || !kept)) {
+      if (!kept) this.tokens.set(i, null);
+      return this.exit.get(i)!;
     }
     const r = this.tokenize(lineText(i), state);
-    this.tokens[i] = kept ? r.tokens : null;
-    this.enter[i] = state;
+    this.tokens.set(i, kept ? r.tokens : null);
+    this.enter.set(i, state);
     // An unchanged state is shared rather than held once per line.
     const next = sameLineState(r.state, state) ? state : r.state;
-    this.exit[i] = next;
+    this.exit.set(i, next);
     this.tokenizedLines++;
     return next;
   }
@@ -159,6 +152,6 @@ export class TokenCache {
 
   /** Tokens of line `i`; only meaningful for a line below `verifiedLines` or coloured for a view. */
   tokensOf(i: number): Token[] {
-    return this.tokens[i] ?? [];
+    return this.tokens.get(i) ?? [];
   }
 }
