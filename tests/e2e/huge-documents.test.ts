@@ -63,8 +63,8 @@ describe('a 100 MiB file', () => {
     await expect.poll(() => page.textContent('.st-lncol'), { timeout: 30_000 }).toBe('Ln 900000, Col 1');
     // The line is drawn with its colours at once, though the lines above were never coloured.
     const drawn = () =>
-      page.$$eval('.ed-hl *', (els, want) => {
-        const row = els.find((el) => el.textContent === want && el.querySelector('[class^="tok-"]'));
+      page.$$eval('.ed-hl-view > *', (rows, want) => {
+        const row = rows.find((el) => el.textContent?.replace(/\n$/, '') === want);
         return row ? row.querySelectorAll('[class^="tok-"]').length : 0;
       }, line(899_999));
     await expect.poll(drawn, { timeout: 10_000 }).toBeGreaterThan(3);
