@@ -38,6 +38,18 @@ export class DiffTracker {
   }
 
   /**
+   * Takes `reference` as equal to the current text, of `length` code units, without comparing
+   * them (the text was just set from it).
+   */
+  same(reference: SlicedText, length: number): void {
+    this.reference = reference;
+    this.from = length;
+    this.refEnd = length;
+    this.curEnd = length;
+    this.curLength = length;
+  }
+
+  /**
    * Records an edit of the current text: its offsets `from`..`oldEnd` became `from`..`newEnd`,
    * giving a text of `newLength` code units.
    */

@@ -351,6 +351,20 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.getValue()).toBe(BIG.replace('line 30000\n', 'Zline 30000\n'));
   });
 
+  it('takes the text it was set from as the saved text, reading only what was edited since', () => {
+    const reader = known(BIG, [0, 100_000, BIG.length]);
+    const ed = makeEditor('');
+    ed.setValue(reader);
+    const read = vi.spyOn(reader.text, 'slice');
+    const widest = (): number => Math.max(0, ...read.mock.calls.map(([from, to]) => to - from));
+    expect(ed.differsFrom(reader.text)).toBe(false);
+    expect(widest()).toBe(0);
+    ed.setSelection(lineStart(BIG, 30_000));
+    typeInControl(ed, 'Z');
+    expect(ed.differsFrom(reader.text)).toBe(true);
+    expect(widest()).toBeLessThan(10);
+  });
+
   it('never makes a text shown from its pieces one string in idle moments, and reads it right after', async () => {
     const shown = known(BIG, [0, 100_000, 100_003, 250_000, BIG.length]);
     const ed = makeEditor('');

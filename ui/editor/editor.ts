@@ -382,6 +382,8 @@ export class Editor {
       const oldLength = this.lines.length;
       this.lines.reset(value);
       this.savedDiff.edit(0, oldLength, length, length);
+      // The text as given is the saved text the document is compared with (see `differsFrom`).
+      this.savedDiff.same(typeof value === 'string' ? value : value.text, length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
       else this.win.refresh();
@@ -403,6 +405,7 @@ export class Editor {
     }
     // The web view's assignment already puts the caret at the end. It is set again only where
     // it did not, since setting it on a focused control also scrolls the view to it.
+    if (this.ta.value === text) this.savedDiff.same(typeof value === 'string' ? value : value.text, text.length);
     const end = this.ta.value.length;
     if (this.ta.selectionStart !== end || this.ta.selectionEnd !== end) this.ta.setSelectionRange(end, end);
     this.sel.forget();
