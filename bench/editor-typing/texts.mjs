@@ -32,6 +32,18 @@ function firstLines(lines, count) {
   return out;
 }
 
+// Source lines, cycling, until the text holds at least `length` code units.
+function linesOfLength(lines, length) {
+  const out = [];
+  let used = 0;
+  for (let i = 0; used < length; i++) {
+    const line = lines[i % lines.length];
+    out.push(line);
+    used += line.length + 1;
+  }
+  return out;
+}
+
 // Exactly `count` lines and `length` code units: source lines taken in order, skipping those
 // that would run ahead of the average line length the size allows, and a last comment line
 // that makes up the exact length.
@@ -66,7 +78,11 @@ function caretNearMiddle(lines) {
 // (warm-up and measured keys together; run.mjs checks that they fit).
 export const TYPING_ROOM = 200;
 
-/** The three documents: name, text, caret offset and caret line (0-based). */
+/**
+ * The documents: name, text, caret offset and caret line (0-based). The first three by
+ * default; the 5 MiB and 50 MiB texts (`SIZES=3,4`) are large documents, where the bare text
+ * control cannot hold the text (use `KINDS=orveli,codemirror`).
+ */
 export function documents(root) {
   const lines = sourceLines(root);
   const make = (name, docLines) => ({ name, text: docLines.join('\n'), ...caretNearMiddle(docLines), lines: docLines.length });
@@ -76,5 +92,7 @@ export function documents(root) {
     // The largest coloured text: one typed key past 500,000 code units would put the editor in
     // large-document mode (a window of the text, no colours), so room is left for the keys.
     make('499,800 code units in 25,000 lines', fitted(lines, 25_000, 500_000 - TYPING_ROOM)),
+    make('5 MiB of code', linesOfLength(lines, 5 * 1024 * 1024)),
+    make('50 MiB of code', linesOfLength(lines, 50 * 1024 * 1024)),
   ];
 }

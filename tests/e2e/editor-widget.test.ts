@@ -196,7 +196,7 @@ describe('empty text and the large-document limits', () => {
   // The first line is a bracket pair of 20 characters, the others 19 characters each.
   const limit = ['(' + 'x'.repeat(18) + ')', ...Array<string>(24_999).fill('let v = f(1234567);')].join('\n');
   const cases: [string, string, boolean][] = [
-    ['exactly at both limits is coloured', limit, false],
+    ['exactly at both limits is not large', limit, false],
     ['one more code unit is large', limit + 'x', true],
     ['one more line is large', limit.slice(0, -2) + '\n', true],
   ];
@@ -217,7 +217,8 @@ describe('empty text and the large-document limits', () => {
         firstRow: widget.rowBox(1) !== null,
       };
     });
-    expect(seen).toEqual({ large, hlShown: !large, textShown: large, tokens: !large, brackets: large ? 0 : 2, firstRow: true });
+    // Colours and bracket marks stay on at every size.
+    expect(seen).toEqual({ large, hlShown: true, textShown: false, tokens: true, brackets: 2, firstRow: true });
     // The gutter numbers every line, the last one included, in both modes.
     await page.evaluate(async () => {
       widget.editor.gotoLine(1e9);

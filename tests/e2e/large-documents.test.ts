@@ -19,6 +19,7 @@ let browser: BrowserContext;
 let profile = '';
 let page: Page;
 let sandbox = '';
+let dataHome = '';
 
 /** A source text of exactly `size` bytes (ASCII, LF endings, ending in an LF). */
 function sourceText(size: number): Buffer {
@@ -35,7 +36,9 @@ function sourceText(size: number): Buffer {
 beforeAll(async () => {
   sandbox = mkdtempSync(join(tmpdir(), 'orveli-large-drive-'));
   const port = await freePort();
-  host = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ORVELI_DRIVES: `D=${sandbox}` } });
+  // A data folder of its own: the sessions a failed run keeps must not reach other runs.
+  dataHome = mkdtempSync(join(tmpdir(), 'orveli-large-data-'));
+  host = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, XDG_DATA_HOME: dataHome, ORVELI_DRIVES: `D=${sandbox}` } });
   address = await new Promise<string>((done, fail) => {
     host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
     createInterface({ input: host.stdout }).once('line', (line) => done(line.trim()));
@@ -51,7 +54,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   host?.kill();
-  for (const folder of [profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
+  for (const folder of [profile, sandbox, dataHome]) if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
 /** Chooses D:\`name` in the file browser and presses Open. */

@@ -1,10 +1,12 @@
-// The widget's model of its text as lines: the text itself plus the offset at which every line
-// starts. A change of text is located by comparing the old and new text from both ends, so an
-// edit costs work in proportion to what changed, not to the size of the document; the caller
-// learns which lines were replaced and can refresh only those.
+// The widget's model of its text as lines, kept up to date edit by edit. The text lives in a
+// balanced tree of chunks that counts the line breaks under each node (text-tree.ts), so an
+// edit, a line's start and an offset's line cost work in proportion to the tree's height and
+// what changed, never to the size of the document. The whole text is made as one string only
+// when something asks for it (`text`), and kept until the next edit.
 
 import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
 import type { PieceText } from './piece-text';
+import { countBreaks, TextTree } from './text-tree';
 
 /**
  * What one change replaced: `oldCount` lines from `first` became `newCount` lines; in offsets,
@@ -28,57 +30,56 @@ export interface KnownText {
   lineStarts: number[];
 }
 
-// Above this many new line starts the array is rebuilt rather than spliced, since spreading a
-// huge argument list into splice can overflow the call stack.
-const SPLICE_LIMIT = 4096;
+// Code units decoded in each idle step of a text that came as bytes (see `settleStep`).
+const SETTLE_STEP = 1 << 20;
 
 /** The text split into lines by LF, kept up to date edit by edit. */
 export class LineIndex {
-  // The text, or a reader's pieces of it until something needs it whole (see `text`).
-  private value: string | PieceText = '';
-  /** starts[i] is the offset of the first character of line i; starts[0] is 0. */
-  private starts: number[] = [0];
+  private tree = new TextTree();
+  // The whole text as one string, while it is known (see `text`).
+  private whole: string | null = '';
+  // Where the next idle decoding step starts; -1 when nothing is left to decode.
+  private settleAt = -1;
 
   constructor(text = '') {
     this.reset(text);
   }
 
-  /** The whole text; a text still in its reader's pieces is made one string first. */
+  /** The whole text as one string, made on the first call after an edit. */
   get text(): string {
-    if (typeof this.value !== 'string') this.value = this.value.toString();
-    return this.value;
+    if (this.whole === null) this.whole = this.tree.toString();
+    return this.whole;
   }
 
   /** Length of the text in code units. */
   get length(): number {
-    return this.value.length;
+    return this.tree.length;
   }
 
   /** Number of lines: 1 plus the number of LF characters. */
   get lineCount(): number {
-    return this.starts.length;
+    return this.tree.breaks + 1;
+  }
+
+  /** The text's tree, for searches and writers that walk it chunk by chunk. */
+  get chunks(): TextTree {
+    return this.tree;
   }
 
   /**
-   * Forgets everything and indexes `text` from scratch. A text a reader knows (`KnownText`)
-   * is taken with its line starts as they are, and kept in its pieces until needed whole.
+   * Forgets everything and indexes `text` from scratch. A text a reader knows (`KnownText`) is
+   * taken in its pieces; pieces still in bytes are decoded when read, or in idle steps.
    */
   reset(text: string | KnownText): void {
     if (typeof text !== 'string') {
-      this.value = text.text;
-      this.starts = text.lineStarts;
+      this.tree = TextTree.fromParts(text.text.parts());
+      this.whole = null;
+      this.settleAt = 0;
       return;
     }
-    this.value = text;
-    // Counted first and filled into an array of the final size: growing it line by line costs
-    // twice as much on a text of a million lines.
-    let n = 1;
-    for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) n++;
-    const starts = new Array<number>(n);
-    starts[0] = 0;
-    let k = 1;
-    for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) starts[k++] = i + 1;
-    this.starts = starts;
+    this.tree = new TextTree(text);
+    this.whole = text;
+    this.settleAt = -1;
   }
 
   /**
@@ -90,7 +91,9 @@ export class LineIndex {
     if (text === old) return null;
     const p = commonPrefix(old, text);
     const s = commonSuffix(old, text, Math.min(old.length, text.length) - p);
-    return this.splice(p, old.length - s, text.length - s, text);
+    const change = this.replace(p, old.length - s, text.slice(p, text.length - s));
+    this.whole = text;
+    return change;
   }
 
   /**
@@ -98,58 +101,29 @@ export class LineIndex {
    * what changed, without comparing the whole text.
    */
   replace(from: number, to: number, insert: string): LineChange {
-    const old = this.text;
-    const a = Math.max(0, Math.min(from, old.length));
-    const b = Math.max(a, Math.min(to, old.length));
-    return this.splice(a, b, a + insert.length, old.slice(0, a) + insert + old.slice(b));
-  }
-
-  // Brings the index to `text`, of which `p`..`newEnd` replaced `p`..`oldEnd` of the old text.
-  private splice(p: number, oldEnd: number, newEnd: number, text: string): LineChange {
-    const old = this.text;
-    const first = this.lineOf(p);
-    const lastOld = this.lineOf(oldEnd);
-    const inserted: number[] = [];
-    for (let i = text.indexOf('\n', p); i !== -1 && i < newEnd; i = text.indexOf('\n', i + 1)) inserted.push(i + 1);
-    const removed = lastOld - first;
-    const delta = text.length - old.length;
-    const starts = this.starts;
-    if (inserted.length > SPLICE_LIMIT) {
-      const rest = starts.slice(lastOld + 1);
-      for (let j = 0; j < rest.length; j++) rest[j] += delta;
-      this.starts = starts.slice(0, first + 1).concat(inserted, rest);
-    } else {
-      // A key typed within a line removes and inserts no line start: no splice, which costs a
-      // copy of the array's tail even when it changes nothing.
-      if (removed > 0 || inserted.length > 0) starts.splice(first + 1, removed, ...inserted);
-      for (let j = first + 1 + inserted.length; j < starts.length; j++) starts[j] += delta;
-    }
-    this.value = text;
-    return { first, oldCount: removed + 1, newCount: inserted.length + 1, from: p, oldEnd, newEnd };
+    const tree = this.tree;
+    const a = Math.max(0, Math.min(from, tree.length));
+    const b = Math.max(a, Math.min(to, tree.length));
+    const first = tree.lineAt(a);
+    const lastOld = a === b ? first : tree.lineAt(b);
+    tree.replace(a, b, insert);
+    this.whole = null;
+    return { first, oldCount: lastOld - first + 1, newCount: countBreaks(insert) + 1, from: a, oldEnd: b, newEnd: a + insert.length };
   }
 
   /** 0-based line holding `offset` (clamped to the text). */
   lineOf(offset: number): number {
-    const starts = this.starts;
-    let lo = 0;
-    let hi = starts.length - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (starts[mid] <= offset) lo = mid;
-      else hi = mid - 1;
-    }
-    return lo;
+    return this.tree.lineAt(offset);
   }
 
   /** Offset of the first character of line `i` (0-based, clamped). */
   startOf(i: number): number {
-    return this.starts[Math.max(0, Math.min(i, this.starts.length - 1))];
+    return this.tree.lineStart(i);
   }
 
   /** Offset just after the last character of line `i`, before its LF. */
   endOf(i: number): number {
-    const next = i + 1;
-    return next < this.starts.length ? this.starts[next] - 1 : this.value.length;
+    return i + 1 < this.lineCount ? this.tree.lineStart(i + 1) - 1 : this.tree.length;
   }
 
   /** Text of line `i` without its LF. */
@@ -157,26 +131,36 @@ export class LineIndex {
     return this.slice(this.startOf(i), this.endOf(i));
   }
 
+  /** Texts of lines `from`..`to` (exclusive, clamped), each without its LF. */
+  lineTexts(from: number, to: number): string[] {
+    const a = Math.max(0, from);
+    const b = Math.min(to, this.lineCount);
+    if (a >= b) return [];
+    return this.slice(this.startOf(a), this.endOf(b - 1)).split('\n');
+  }
+
   /** 0-based line and visual column of `offset`; a tab advances to the next tab stop. */
   lineColOf(offset: number, tabWidth: number): { line: number; col: number } {
-    const p = Math.max(0, Math.min(offset, this.value.length));
+    const p = Math.max(0, Math.min(offset, this.tree.length));
     const line = this.lineOf(p);
-    return { line, col: visualColumn(this.slice(this.starts[line], p), tabWidth) };
+    return { line, col: visualColumn(this.slice(this.startOf(line), p), tabWidth) };
   }
 
   /** Code units `from`..`to` of the text (as `String.slice`, with offsets inside the text). */
   slice(from: number, to: number): string {
-    return this.value.slice(from, to);
+    if (this.whole !== null) return this.whole.slice(from, to);
+    return this.tree.slice(from, to);
   }
 
   /**
-   * One idle step of making a text still in its reader's pieces one string (see `PieceText`);
-   * answers true while steps remain.
+   * One idle step of decoding a text that came in its reader's bytes, so that later reads find
+   * it decoded; answers true while steps remain.
    */
   settleStep(): boolean {
-    if (typeof this.value === 'string') return false;
-    if (this.value.settleStep()) return true;
-    this.value = this.value.toString();
-    return false;
+    if (this.settleAt < 0) return false;
+    const end = Math.min(this.tree.length, this.settleAt + SETTLE_STEP);
+    this.tree.eachChunk(this.settleAt, end, () => {});
+    this.settleAt = end < this.tree.length ? end : -1;
+    return this.settleAt >= 0;
   }
 }

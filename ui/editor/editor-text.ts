@@ -78,38 +78,70 @@ export function leadingBlanks(s: string): string {
 const OPENERS: Record<string, string> = { '(': ')', '[': ']', '{': '}' };
 const CLOSERS: Record<string, string> = { ')': '(', ']': '[', '}': '{' };
 
+/** A text that can be walked chunk by chunk (the widget's text tree, or a string). */
+export interface ChunkedText {
+  readonly length: number;
+  slice(from: number, to: number): string;
+  /** Chunks of `from`..`to` in order; a `visit` answering false stops. */
+  eachChunk(from: number, to: number, visit: (text: string, at: number) => boolean | void): void;
+  /** Chunks of `from`..`to` last first; a `visit` answering false stops. */
+  eachChunkBack(from: number, to: number, visit: (text: string, at: number) => boolean | void): void;
+}
+
+/** `text` as one chunk. */
+export function chunkedString(text: string): ChunkedText {
+  const walk = (from: number, to: number, visit: (text: string, at: number) => boolean | void): void => void (from < to && visit(text.slice(from, to), from));
+  return { length: text.length, slice: (from, to) => text.slice(from, to), eachChunk: walk, eachChunkBack: walk };
+}
+
 /**
  * The bracket pair around offset `p`: the character at `p` is tried first, then the one
  * before it. Returns the offsets of the opener and the closer, or null when neither is a
  * bracket with a partner. Only brackets of the same kind are counted.
  */
 export function matchBracket(text: string, p: number): [number, number] | null {
-  return matchAt(text, p) ?? matchAt(text, p - 1);
+  return matchBracketIn(chunkedString(text), p);
 }
 
-function matchAt(text: string, a: number): [number, number] | null {
+/** `matchBracket` over a chunked text, looking no farther than `limit` code units for the partner. */
+export function matchBracketIn(text: ChunkedText, p: number, limit = Infinity): [number, number] | null {
+  return matchAt(text, p, limit) ?? matchAt(text, p - 1, limit);
+}
+
+function matchAt(text: ChunkedText, a: number, limit: number): [number, number] | null {
   if (a < 0 || a >= text.length) return null;
-  const c = text[a];
+  const c = text.slice(a, a + 1);
   const closer = OPENERS[c];
+  let found = -1;
+  let depth = 0;
   if (closer !== undefined) {
-    let depth = 0;
-    for (let i = a; i < text.length; i++) {
-      const d = text[i];
-      if (d === c) depth++;
-      else if (d === closer && --depth === 0) return [a, i];
-    }
-    return null;
+    text.eachChunk(a, Math.min(text.length, a + limit), (chunk, at) => {
+      for (let i = 0; i < chunk.length; i++) {
+        const d = chunk[i];
+        if (d === c) depth++;
+        else if (d === closer && --depth === 0) {
+          found = at + i;
+          return false;
+        }
+      }
+      return true;
+    });
+    return found < 0 ? null : [a, found];
   }
   const opener = CLOSERS[c];
-  if (opener !== undefined) {
-    let depth = 0;
-    for (let i = a; i >= 0; i--) {
-      const d = text[i];
+  if (opener === undefined) return null;
+  text.eachChunkBack(Math.max(0, a + 1 - limit), a + 1, (chunk, at) => {
+    for (let i = chunk.length - 1; i >= 0; i--) {
+      const d = chunk[i];
       if (d === c) depth++;
-      else if (d === opener && --depth === 0) return [i, a];
+      else if (d === opener && --depth === 0) {
+        found = at + i;
+        return false;
+      }
     }
-  }
-  return null;
+    return true;
+  });
+  return found < 0 ? null : [found, a];
 }
 
 /** Turns &, < and > into entities; nothing else changes. */

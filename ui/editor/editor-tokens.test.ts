@@ -169,3 +169,47 @@ describe('incremental colouring equals a whole-text tokenize after any edits', (
     }
   });
 });
+
+describe('colouring a view far below the verified lines', () => {
+  const keepAll = (from: number, to: number) => ({ from, to });
+
+  it('colours the view at once from a guessed state, then confirms it without tokenizing it again', () => {
+    const seen: string[] = [];
+    const index = new LineIndex(lines(20_000));
+    const cache = new TokenCache(commentTokenizer(seen), index.lineCount);
+    const lineText = (i: number): string => index.lineText(i);
+    cache.colourView(15_000, 15_050, keepAll(15_000, 15_050), lineText);
+    // The view and a lead of lines above it, nothing more.
+    expect(seen.length).toBeLessThan(300);
+    expect(seen).toContain('line 15000');
+    while (cache.verifyStep(15_050, 4000, lineText));
+    expect(cache.verifiedLines).toBe(15_050);
+    // The walk from the top found the guessed state right: the view's lines were not tokenized twice.
+    expect(seen.filter((l) => l === 'line 15010')).toHaveLength(1);
+  });
+
+  it('corrects a guess that a construct opened far above proves wrong', () => {
+    const seen: string[] = [];
+    const index = new LineIndex(lines(20_000).replace('line 100\n', 'line 100 /*\n'));
+    const cache = new TokenCache(commentTokenizer(seen), index.lineCount);
+    const lineText = (i: number): string => index.lineText(i);
+    cache.colourView(15_000, 15_050, keepAll(15_000, 15_050), lineText);
+    expect(cache.tokensOf(15_010)).toEqual([]);
+    while (cache.verifyStep(15_050, 4000, lineText));
+    cache.colourView(15_000, 15_050, keepAll(15_000, 15_050), lineText);
+    expect(cache.tokensOf(15_010)).toEqual([{ start: 0, end: 'line 15010'.length, type: 'comment' }]);
+  });
+
+  it('keeps tokens only for the view, and makes them again for a view scrolled back to', () => {
+    const seen: string[] = [];
+    const index = new LineIndex(lines(3000).replace('line 10\n', 'line 10 /*\n'));
+    const cache = new TokenCache(commentTokenizer(seen), index.lineCount);
+    const lineText = (i: number): string => index.lineText(i);
+    cache.colourView(2000, 2050, keepAll(2000, 2050), lineText);
+    expect(cache.tokensOf(500)).toEqual([]);
+    seen.length = 0;
+    cache.colourView(500, 550, keepAll(500, 550), lineText);
+    expect(seen).toHaveLength(50);
+    expect(cache.tokensOf(500)).toEqual([{ start: 0, end: 'line 500'.length, type: 'comment' }]);
+  });
+});

@@ -357,7 +357,7 @@ describe('windowed text below the large-document limits', () => {
     expect(given.getValue()).toBe(text.slice(0, 40_000) + 'Z' + text.slice(40_000));
   });
 
-  it('shows a large text from its pieces without making it one string, until an edit needs it', () => {
+  it('shows a large text from its pieces and edits it without making it one string', () => {
     const reader = known(BIG, [0, 100_000, 100_003, 250_000, BIG.length]);
     const ed = makeEditor('');
     ed.setValue(reader);
@@ -368,20 +368,34 @@ describe('windowed text below the large-document limits', () => {
     expect(ed.ta.value).toContain('line 30000\nline 30001\n');
     expect(reader.text.isWhole).toBe(false);
     typeInControl(ed, 'Z');
-    expect(reader.text.isWhole).toBe(true);
+    expect(reader.text.isWhole).toBe(false);
+    expect(ed.status()).toMatchObject({ line: 30_000, col: 2, totalLines: 60_000, length: BIG.length + 1 });
     expect(ed.getValue()).toBe(BIG.replace('line 30000\n', 'Zline 30000\n'));
   });
 
-  it('makes a text shown from its pieces one string in idle moments after, unless the widget is gone', async () => {
+  it('takes the text it was set from as the saved text, reading only what was edited since', () => {
+    const reader = known(BIG, [0, 100_000, BIG.length]);
+    const ed = makeEditor('');
+    ed.setValue(reader);
+    const read = vi.spyOn(reader.text, 'slice');
+    const widest = (): number => Math.max(0, ...read.mock.calls.map(([from, to]) => to - from));
+    expect(ed.differsFrom(reader.text)).toBe(false);
+    expect(widest()).toBe(0);
+    ed.setSelection(lineStart(BIG, 30_000));
+    typeInControl(ed, 'Z');
+    expect(ed.differsFrom(reader.text)).toBe(true);
+    expect(widest()).toBeLessThan(10);
+  });
+
+  it('never makes a text shown from its pieces one string in idle moments, and reads it right after', async () => {
     const shown = known(BIG, [0, 100_000, 100_003, 250_000, BIG.length]);
-    makeEditor('').setValue(shown);
-    const gone = known(BIG, [0, 100_000, BIG.length]);
-    const disposed = makeEditor('');
-    disposed.setValue(gone);
-    disposed.dispose();
-    await vi.waitFor(() => expect(shown.text.isWhole).toBe(true));
-    expect(shown.text.toString()).toBe(BIG);
-    expect(gone.text.isWhole).toBe(false);
+    const ed = makeEditor('');
+    ed.setValue(shown);
+    await new Promise((done) => setTimeout(done, 50));
+    expect(shown.text.isWhole).toBe(false);
+    const last = BIG.split('\n');
+    expect(ed.lineColOf(BIG.length)).toEqual({ line: last.length - 1, col: last[last.length - 1]!.length });
+    expect(ed.getValue()).toBe(BIG);
   });
 
   it('measures the character cell again when the font changes, and sizes the window by it', () => {

@@ -512,18 +512,19 @@ describe('large-document mode', () => {
     expect(ed.el.classList.contains('ed-large')).toBe(large);
   });
 
-  it('draws no colour, bracket or other match mark but keeps the line numbers and marks the current match', () => {
+  it('keeps colours, bracket marks and line numbers, and marks the current match alone', () => {
     const ed = makeEditor('(a)\n' + lines(25_000));
     ed.setLanguage('javascript');
     ed.render();
-    expect(ed.hl.textContent).toBe('');
+    expect(ed.hl.textContent).toContain('(a)');
+    expect(ed.hl.querySelector('span[class]')).not.toBeNull();
     expect(rows(ed)[0]).toBe('1');
     ed.setSelection(0);
-    expect(ed.marks).toHaveLength(0);
+    expect(ed.marks.map((m) => [m.cls, m.line, m.col])).toEqual([['ed-bracket', 0, 0], ['ed-bracket', 0, 2]]);
     ed.setSearchLen(1);
     ed.setSearchMatches([1, 5], 0);
     // The current match is selected, and marked too, so that it shows while the find field has the focus.
-    expect(ed.marks.map((m) => [m.cls, m.line, m.col, m.len])).toEqual([['ed-search cur', 0, 1, 1]]);
+    expect(ed.marks.filter((m) => m.cls.startsWith('ed-search')).map((m) => [m.cls, m.line, m.col, m.len])).toEqual([['ed-search cur', 0, 1, 1]]);
     expect([ed.selectionStart(), ed.selectionEnd()]).toEqual([1, 2]);
     // The windowed text control scrolls inside the scroller that stands for the whole text.
     const scroller = ed.el.querySelector<HTMLElement>('.ed-scroller')!;

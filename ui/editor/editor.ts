@@ -25,7 +25,7 @@
 
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
-import { DiffTracker } from './editor-diff';
+import { DiffTracker, type SlicedText } from './editor-diff';
 import { GutterView } from './editor-gutter';
 import { EditHistory, groupingOfInput, type Grouping, type HistoryStep } from './editor-history';
 import { buildEditorElements } from './editor-dom';
@@ -40,7 +40,7 @@ import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
 import { buildLine, lineRuns, PAD_LEFT, PAD_TOP, visibleWindow, windowCovers, type LineWindow } from './editor-render';
-import { countLines, indexAtColumn, matchBracket, visualColumn } from './editor-text';
+import { countLines, indexAtColumn, matchBracketIn, visualColumn } from './editor-text';
 import { TokenCache } from './editor-tokens';
 import { TextWindow } from './editor-window';
 import { WINDOW_CHARS } from './editor-window-layout';
@@ -103,7 +103,11 @@ export const LARGE_LENGTH = 500_000;
 /** Above this many lines a text is large. */
 export const LARGE_LINES = 25_000;
 
-/** Large-document test: no colouring, bracket or search marks above either limit. */
+/**
+ * Large-document test. Above either limit word wrap stays off (a wrapped text lives whole in the
+ * text control, which costs over 100 ms a key at this size) and a search marks and selects its
+ * current match alone; colours and bracket marks stay on at every size.
+ */
 export function isLargeText(length: number, lineCount: number): boolean {
   return length > LARGE_LENGTH || lineCount > LARGE_LINES;
 }
@@ -131,8 +135,13 @@ const GUTTER_PAD_X = 16;
 const MOVING_KEYS = /^(Arrow|Home$|End$|Page)/;
 // Moving keys that keep the caret on its line.
 const LINE_KEYS = /^(ArrowLeft|ArrowRight|Home|End)$/;
+// Lines whose colours one idle step confirms.
+const VERIFY_STEP_LINES = 5000;
 // Lines from the top that the indentation is told from.
 const DETECT_LINES = 5000;
+// Farthest a bracket's partner is looked for, in code units: a bracket with none costs a scan
+// this long at every key.
+const BRACKET_REACH = 500_000;
 // Most cursors that selecting every occurrence makes.
 const MAX_CURSORS = 10_000;
 // The caret moves of the arrow keys, Home and End at several cursors (Ctrl: by words).
@@ -260,6 +269,8 @@ export class Editor {
   private cursorLayer: CursorLayer | null = null;
   // Set while an action at every cursor is applied: its cursors are placed afterwards.
   private multiEditing = false;
+  // An idle step of confirming guessed colours is waiting.
+  private verifying = false;
 
   /**
    * Builds the widget for the controller's editor area `container` (it is not inserted there)
@@ -362,8 +373,8 @@ export class Editor {
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
    * `onChange`; the text control's undo history starts afresh. A long text can be given as
-   * its reader knows it (`KnownText`): its lines are then not searched for, and it is made one
-   * string only in idle moments after it is shown, or when something needs it whole.
+   * its reader knows it (`KnownText`): the text model is built from its pieces, whose bytes
+   * are decoded as they are read.
    */
   setValue(value: string | KnownText): void {
     this.runPendingKeys();
@@ -380,8 +391,9 @@ export class Editor {
     if (windowed) {
       const oldLength = this.lines.length;
       this.lines.reset(value);
-      if (typeof value !== 'string') this.settleWhenIdle();
       this.savedDiff.edit(0, oldLength, length, length);
+      // The text as given is the saved text the document is compared with (see `differsFrom`).
+      this.savedDiff.same(typeof value === 'string' ? value : value.text, length);
       this.tokens.reset(this.tokenLines());
       if (!this.win) this.enterWindow();
       else this.win.refresh();
@@ -403,6 +415,7 @@ export class Editor {
     }
     // The web view's assignment already puts the caret at the end. It is set again only where
     // it did not, since setting it on a focused control also scrolls the view to it.
+    if (this.ta.value === text) this.savedDiff.same(typeof value === 'string' ? value : value.text, text.length);
     const end = this.ta.value.length;
     if (this.ta.selectionStart !== end || this.ta.selectionEnd !== end) this.ta.setSelectionRange(end, end);
     this.sel.forget();
@@ -448,9 +461,9 @@ export class Editor {
    * call with a given saved text it compares only the span edited since, so asking after every
    * key stays cheap.
    */
-  differsFrom(saved: string): boolean {
+  differsFrom(saved: string | SlicedText): boolean {
     this.syncText();
-    return this.savedDiff.differs(saved, this.lines.text);
+    return this.savedDiff.differs(saved, this.lines);
   }
 
   // ── Focus and selection ────────────────────────────────────────────────────────────────
@@ -613,27 +626,45 @@ export class Editor {
 
   /** Shifts the selected lines right by one indentation unit. */
   indentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), 1));
+    this.applyEdit(this.nearSelection((text, s, e) => indentEdit(text, s, e, this.unitText(), 1))!);
   }
 
   /** Shifts the selected lines left by one indentation unit (or one tab). */
   outdentSelection(): void {
-    this.applyEdit(indentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), this.unitText(), -1, this.tabWidth));
+    this.applyEdit(this.nearSelection((text, s, e) => indentEdit(text, s, e, this.unitText(), -1, this.tabWidth))!);
   }
 
   /** Comments the selected lines with `marker`, or uncomments them when all carry it. */
   toggleLineComment(marker: string): void {
-    this.applyEdit(commentEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), marker));
+    this.applyEdit(this.nearSelection((text, s, e) => commentEdit(text, s, e, marker))!);
   }
 
   /** Copies the caret's line below itself. */
   duplicateLine(): void {
-    this.applyEdit(duplicateLineEdit(this.getValue(), this.selectionStart()));
+    this.applyEdit(this.nearSelection((text, s) => duplicateLineEdit(text, s))!);
   }
 
   /** Deletes the caret's line. */
   deleteLine(): void {
-    this.applyEdit(deleteLineEdit(this.getValue(), this.selectionStart()));
+    this.applyEdit(this.nearSelection((text, s) => deleteLineEdit(text, s))!);
+  }
+
+  // Runs a line edit of the selection over the selection's lines and one line beyond each side
+  // (with the LF after it), not the whole text, and gives its offsets back in the whole text.
+  private nearSelection(make: (text: string, s: number, e: number) => RangeEdit | null): RangeEdit | null {
+    this.syncText();
+    const lines = this.lines;
+    const s = this.selectionStart();
+    const e = this.selectionEnd();
+    const first = Math.max(0, lines.lineOf(s) - 1);
+    const last = lines.lineOf(e) + 1;
+    const base = lines.startOf(first);
+    const end = last < lines.lineCount ? Math.min(lines.length, lines.endOf(last) + 1) : lines.length;
+    const edit = make(lines.slice(base, end), s - base, e - base);
+    if (!edit) return null;
+    const moved: RangeEdit = { ...edit, from: edit.from + base, to: edit.to + base };
+    if (edit.selection) moved.selection = [edit.selection[0] + base, edit.selection[1] + base];
+    return moved;
   }
 
   // The unit that a selection is shifted by.
@@ -643,7 +674,7 @@ export class Editor {
 
   /** Moves the selected lines (or the caret's line) one line up (-1) or down (1), with the selection. */
   moveLines(dir: 1 | -1): void {
-    const edit = moveLinesEdit(this.getValue(), this.selectionStart(), this.selectionEnd(), dir);
+    const edit = this.nearSelection((text, s, e) => moveLinesEdit(text, s, e, dir));
     if (edit) this.applyEdit(edit);
   }
 
@@ -780,7 +811,6 @@ export class Editor {
     if (line < 0 || line >= this.lines.lineCount) return null;
     const text = this.lines.lineText(line);
     if (!this.wraps && !needsMeasuring(text)) return null;
-    if (isLargeText(this.lines.length, this.lines.lineCount)) return null;
     const el = this.lineView.elementOf(line - this.drawn.from);
     const box = el ? measureSpan(el, this.hlView, text, from, Math.min(to, text.length), this.charW, this.lineH) : null;
     // Without wrapping the row is the line's own; the drawn window may move before the next placing.
@@ -845,15 +875,13 @@ export class Editor {
         else this.ta.setSelectionRange(from, to);
         this.sel.forget();
         this.updateCursor();
-        // A large text is not drawn, and its wrapped rows cannot be measured: no mark there.
-        if (!(this.wordWrap && this.isLarge())) {
-          if (this.wordWrap) this.render();
-          const mark = this.searchMark(from, to, 'ed-search cur');
-          if (!this.wordWrap || mark.box) {
-            this.overlays.append(mark.el);
-            this.marks.push(mark);
-            this.positionMarks();
-          }
+        // A wrapped row that cannot be measured gets no mark.
+        if (this.wraps) this.render();
+        const mark = this.searchMark(from, to, 'ed-search cur');
+        if (!this.wraps || mark.box) {
+          this.overlays.append(mark.el);
+          this.marks.push(mark);
+          this.positionMarks();
         }
       }
       return;
@@ -883,14 +911,6 @@ export class Editor {
       else keep.push(m);
     }
     this.marks = keep;
-  }
-
-  // Makes a text still in its reader's pieces one string, a step in each idle moment, until
-  // that is done or the widget is gone.
-  private settleWhenIdle(): void {
-    whenIdle(this.ta.ownerDocument.defaultView, () => {
-      if (!this.disposed && this.lines.settleStep()) this.settleWhenIdle();
-    });
   }
 
   /** Removes the widget from the page and stops its pending work. */
@@ -944,7 +964,7 @@ export class Editor {
     }
     const needle = this.lines.slice(startOf(main), endOf(main));
     const taken = this.wraps ? [main] : [...this.extras, main];
-    const next = nextOccurrence(this.lines.text, needle, endOf(main), taken);
+    const next = nextOccurrence(this.lines.chunks, needle, endOf(main), taken);
     if (!next) return;
     if (this.wraps) return this.setSelection(next.from, next.to);
     this.column = null;
@@ -964,7 +984,7 @@ export class Editor {
     const word = startOf(main) === endOf(main) ? wordAt(this.lines, main.head) : { from: startOf(main), to: endOf(main) };
     if (!word) return;
     const needle = this.lines.slice(word.from, word.to);
-    const starts = allOccurrences(this.lines.text, needle, MAX_CURSORS);
+    const starts = allOccurrences(this.lines.chunks, needle, MAX_CURSORS);
     const cursors = starts.map((at) => ({ anchor: at, head: at + needle.length }));
     const at = starts.findIndex((s) => s + needle.length > word.from);
     this.column = null;
@@ -1393,9 +1413,9 @@ export class Editor {
     this.placeCurLine(s.line - 1);
   }
 
-  /** Marks the bracket pair at the caret, unless wrapping or large. */
+  /** Marks the bracket pair at the caret, unless wrapping. */
   updateBracket(): void {
-    const pair = this.wordWrap || this.isLarge() ? null : matchBracket(this.lines.text, this.shownStart());
+    const pair = this.wordWrap ? null : matchBracketIn(this.lines.chunks, this.shownStart(), BRACKET_REACH);
     const cells = (pair ?? []).map((offset) => this.lines.lineColOf(offset, this.tabWidth));
     const shown = this.marks.filter((m) => m.cls === 'ed-bracket');
     if (shown.length === cells.length && shown.every((m, i) => m.line === cells[i].line && m.col === cells[i].col)) return;
@@ -1655,9 +1675,23 @@ export class Editor {
     this.invalidate();
   }
 
-  // Lines the token cache describes: none while large, where nothing is coloured.
+  // Lines the token cache describes: all of them, at every size.
   private tokenLines(): number {
-    return isLargeText(this.lines.length, this.lines.lineCount) ? 0 : this.lines.lineCount;
+    return this.lines.lineCount;
+  }
+
+  // Confirms the colours of a view coloured from a guessed state (see editor-tokens.ts), a step
+  // in each idle moment, drawing again what the confirmed states change.
+  private verifyWhenIdle(): void {
+    if (this.verifying) return;
+    this.verifying = true;
+    whenIdle(this.ta.ownerDocument.defaultView, () => {
+      this.verifying = false;
+      if (this.disposed) return;
+      const more = this.tokens.verifyStep(this.drawn.to, VERIFY_STEP_LINES, (i) => this.lines.lineText(i));
+      this.invalidate();
+      if (more) this.verifyWhenIdle();
+    });
   }
 
   // Keeps the token cache in step with a change of the line index.
@@ -1811,7 +1845,7 @@ export class Editor {
     setStyle(bar, 'height', `${this.lineH}px`);
   }
 
-  // Draws the lines around the view in the rendering layer (none while large) and the gutter.
+  // Draws the lines around the view in the rendering layer and the gutter.
   private drawWindow(): void {
     const n = this.lines.lineCount;
     const { top, height } = this.view();
@@ -1831,14 +1865,12 @@ export class Editor {
     this.renderGutter(this.lines.lineCount);
   }
 
-  // The coloured lines of the drawn window, rebuilding only those that changed; none while large.
+  // The coloured lines of the drawn window, rebuilding only those that changed.
   private drawLines(): void {
     const { from, to } = this.drawn;
-    if (isLargeText(this.lines.length, this.lines.lineCount)) {
-      this.lineView.clear();
-      return;
-    }
-    this.tokens.ensure(to, (i) => this.lines.lineText(i));
+    const lineText = (i: number): string => this.lines.lineText(i);
+    this.tokens.colourView(from, to, { from, to }, lineText);
+    if (this.tokens.verifiedLines < Math.min(to, this.tokens.lineCount)) this.verifyWhenIdle();
     const entries: LineEntry[] = [];
     for (let i = from; i < to; i++) entries.push({ text: this.lines.lineText(i), tokens: this.tokens.tokensOf(i) });
     const look = `${this.showWhitespace}:${this.tabWidth}:${this.wordWrap}`;

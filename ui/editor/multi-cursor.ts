@@ -305,11 +305,17 @@ function clamp(n: number, lo: number, hi: number): number {
   return Math.max(lo, Math.min(hi, n));
 }
 
+/** A text that finds a string in itself: a string, or the widget's text tree. */
+export interface Searchable {
+  readonly length: number;
+  indexOf(needle: string, from?: number): number;
+}
+
 /**
  * The next place of `needle` in `text` at or after `after`, wrapping round to the start, that
  * no cursor of `taken` selects already; null when there is none.
  */
-export function nextOccurrence(text: string, needle: string, after: number, taken: readonly Cursor[]): { from: number; to: number } | null {
+export function nextOccurrence(text: Searchable, needle: string, after: number, taken: readonly Cursor[]): { from: number; to: number } | null {
   if (needle === '') return null;
   const isTaken = (at: number): boolean => taken.some((c) => startOf(c) === at && endOf(c) === at + needle.length);
   for (const [from, until] of [[after, text.length], [0, after]] as const) {
@@ -321,7 +327,7 @@ export function nextOccurrence(text: string, needle: string, after: number, take
 }
 
 /** Every place of `needle` in `text` that does not overlap the one before, at most `limit`. */
-export function allOccurrences(text: string, needle: string, limit: number): number[] {
+export function allOccurrences(text: Searchable, needle: string, limit: number): number[] {
   const out: number[] = [];
   if (needle === '') return out;
   for (let at = text.indexOf(needle); at >= 0 && out.length < limit; at = text.indexOf(needle, at + needle.length)) out.push(at);

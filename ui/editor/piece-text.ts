@@ -1,8 +1,9 @@
 // A long text as the pieces a reader got it in: decoded strings, and runs of bytes that are all
 // ASCII (one byte, one character), not decoded yet. Reading a span decodes that span alone, so a
 // file can be on the screen before its text exists as one string: making that string costs a
-// fresh block of memory as large as the file, which is paid once the file is shown, a piece at a
-// time in idle moments (`settleStep`), or at once when something needs the whole (`toString`).
+// fresh block of memory as large as the file, paid only when something needs the whole
+// (`toString`). The editor's text tree takes the pieces over as they are (`parts`), sharing
+// their bytes with this object, which stays the saved text the document is compared with.
 //
 // A file whose every line break is CR LF keeps them in its pieces; the text reads each as LF.
 // Its pieces then begin and end with whole lines, and a span is found in its piece through the
@@ -107,6 +108,21 @@ export class PieceText {
       this.ends = [];
     }
     return this.whole;
+  }
+
+  /**
+   * The text as parts in order, each a string or ASCII bytes with LF line breaks, for a model
+   * that takes them over; bytes are handed on undecoded where the line breaks allow.
+   */
+  *parts(): Generator<string | Uint8Array> {
+    if (this.whole !== null) {
+      yield this.whole;
+      return;
+    }
+    for (let k = 0; k < this.pieces.length; k++) {
+      const piece = this.pieces[k]!;
+      yield this.crlf && k >= this.settled ? this.final(k) : piece;
+    }
   }
 
   // Piece `k` as the text reads it.

@@ -29,7 +29,7 @@ export function makeEditor(app: App): Editor {
     if (!doc) return;
     app.notifyEdited(doc);
     // The whole text is compared, so undoing back to the saved text clears the mark.
-    const dirty = isDirty(doc, editor.differsFrom(String(app.lastSaved.get(doc.id) ?? '')));
+    const dirty = isDirty(doc, editor.differsFrom(app.lastSaved.get(doc.id) ?? ''));
     // Tab and title change only with the mark, and in place: a node taken out of the page ends
     // the text control's typing step (Undo would then take back one character at a time).
     if (dirty === doc.dirty) return;

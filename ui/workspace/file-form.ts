@@ -155,7 +155,7 @@ export function changeLineEnding(host: FormHost, doc: Doc, eol: LineEnding): voi
   if (eol === saved) delete doc.savedEol;
   else doc.savedEol = saved;
   doc.eol = eol;
-  doc.dirty = isDirty(doc, doc.editor.differsFrom(String(host.lastSaved.get(doc.id) ?? '')));
+  doc.dirty = isDirty(doc, doc.editor.differsFrom(host.lastSaved.get(doc.id) ?? ''));
   // The kept session learns of it as of an edit.
   host.notifyEdited(doc);
   host.renderTabs();

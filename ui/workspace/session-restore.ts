@@ -74,7 +74,7 @@ function takeKeptText(doc: Doc, tab: TabRecord, text: string, app: App): void {
     doc.manualLanguage = true;
     app.applyDocLanguage(doc);
   }
-  doc.dirty = isDirty(doc, doc.editor.differsFrom(String(app.lastSaved.get(doc.id) ?? '')));
+  doc.dirty = isDirty(doc, doc.editor.differsFrom(app.lastSaved.get(doc.id) ?? ''));
 }
 
 async function restoreTab(app: App, tab: TabRecord, kept: string | null, outcome: RestoreOutcome): Promise<Doc | null> {
