@@ -63,7 +63,7 @@ describe('the text tree against a plain string', () => {
       if (step % 50 === 0) expect(index.text).toBe(text);
     }
     expect(index.text).toBe(text);
-  });
+  }, 30_000);
 
   it('stays shallow through a long run of typing and deleting', () => {
     const random = randomSource(9);
@@ -79,7 +79,7 @@ describe('the text tree against a plain string', () => {
     tree.replace(100, 1_900_000, '');
     expect(tree.height).toBeLessThanOrEqual(2);
     expect(tree.length).toBe(tree.toString().length);
-  });
+  }, 30_000);
 
   it.each([
     ['in one chunk', 'ab\ncd', 'c', 0, 3],

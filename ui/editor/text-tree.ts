@@ -15,6 +15,8 @@ interface Leaf {
   src: TextPart;
   length: number;
   breaks: number;
+  // Where each LF of the leaf lies, once a line start was looked up in it.
+  lf: Int32Array | null;
 }
 
 interface Branch {
@@ -51,13 +53,25 @@ export function countBreaks(part: TextPart, from = 0, to = part.length): number 
   return n;
 }
 
+// Where each LF of `leaf` lies, found once.
+function breaksOf(leaf: Leaf): Int32Array {
+  if (leaf.lf) return leaf.lf;
+  const lf = new Int32Array(leaf.breaks);
+  const src = leaf.src;
+  let at = -1;
+  if (typeof src === 'string') for (let k = 0; k < lf.length; k++) lf[k] = at = src.indexOf('\n', at + 1);
+  else for (let k = 0; k < lf.length; k++) lf[k] = at = src.indexOf(LF, at + 1);
+  leaf.lf = lf;
+  return lf;
+}
+
 function textOf(leaf: Leaf): string {
   if (typeof leaf.src !== 'string') leaf.src = ascii.decode(leaf.src);
   return leaf.src;
 }
 
 function makeLeaf(src: TextPart): Leaf {
-  return { leaf: true, src, length: src.length, breaks: countBreaks(src) };
+  return { leaf: true, src, length: src.length, breaks: countBreaks(src), lf: null };
 }
 
 function makeBranch(kids: Node[]): Branch {
@@ -157,6 +171,7 @@ function edit(node: Node, from: number, to: number, insert: string): Node[] {
       node.src = next;
       node.length = next.length;
       node.breaks = countBreaks(next);
+      node.lf = null;
       return [node];
     }
     return leavesOf(next);
@@ -323,11 +338,7 @@ export class TextTree {
       }
       node = kids[i]!;
     }
-    const src = node.src;
-    let at = -1;
-    if (typeof src === 'string') for (; k > 0; k--) at = src.indexOf('\n', at + 1);
-    else for (; k > 0; k--) at = src.indexOf(LF, at + 1);
-    return offset + at + 1;
+    return offset + breaksOf(node)[k - 1]! + 1;
   }
 
   /** First place of `needle` at or after `from`, or -1; a match may span chunks. */
