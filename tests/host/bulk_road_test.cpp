@@ -74,7 +74,8 @@ TEST(BulkRoadMemory, SealedCopiesAndWrittenAnswersMapToTheirBytes) {
     ASSERT_EQ(write(writer.end_descriptor(), bytes.data() + head, size - head), ssize_t(size - head));
     writer.added(size - head);
     int fd = writer.seal();
-    EXPECT_NE(ftruncate(fd, 0), 0) << "a sealed answer cannot be cut short";
+    if (size > 0) EXPECT_NE(ftruncate(fd, 0), 0) << "a sealed answer cannot be cut short";
+    EXPECT_NE(ftruncate(fd, off_t(size) + 1), 0) << "nor made longer";
     auto answer = SharedBytes::map_sealed(fd, 64 << 20, why);
     ASSERT_TRUE(answer) << why;
     EXPECT_TRUE(answer->view() == bytes) << size << " bytes";
