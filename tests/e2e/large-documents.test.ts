@@ -19,6 +19,9 @@ let browser: BrowserContext;
 let profile = '';
 let page: Page;
 let sandbox = '';
+// The host's own data folder (kept tabs): never the user's, where an interrupted run's kept
+// 24 MiB text would be brought back into this one.
+let data = '';
 
 /** A source text of exactly `size` bytes (ASCII, LF endings, ending in an LF). */
 function sourceText(size: number): Buffer {
@@ -34,8 +37,9 @@ function sourceText(size: number): Buffer {
 
 beforeAll(async () => {
   sandbox = mkdtempSync(join(tmpdir(), 'orveli-large-drive-'));
+  data = mkdtempSync(join(tmpdir(), 'orveli-large-data-'));
   const port = await freePort();
-  host = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ORVELI_DRIVES: `D=${sandbox}` } });
+  host = spawn(HOST_BIN, ['--serve', '--port', String(port)], { stdio: 'pipe', env: { ...process.env, ORVELI_DRIVES: `D=${sandbox}`, XDG_DATA_HOME: data } });
   address = await new Promise<string>((done, fail) => {
     host.once('exit', (code) => fail(new Error(`orveli exited with ${code} before printing its address`)));
     createInterface({ input: host.stdout }).once('line', (line) => done(line.trim()));
@@ -51,7 +55,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   host?.kill();
-  for (const folder of [profile, sandbox]) if (folder) rmSync(folder, { recursive: true, force: true });
+  for (const folder of [profile, sandbox, data]) if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
 /** Chooses D:\`name` in the file browser and presses Open. */
