@@ -171,6 +171,8 @@ describe('whole-text changes', () => {
   it('replaceAll is one step that a single Undo reverts, with exactly one onChange', async () => {
     await load('let a = 1;\nlet b = 2;\n');
     await page.keyboard.type('x');
+    // The key lands in a task after it: reading the text waits for it.
+    expect(await value()).toBe('let a = 1;\nlet b = 2;\nx');
     const before = await page.evaluate(() => widget.changes());
     await page.evaluate(() => widget.editor.replaceAll('const a = 1;\nconst b = 2;\n'));
     expect(await page.evaluate(() => widget.changes())).toBe(before + 1);
