@@ -31,10 +31,10 @@ describe('the window after start', () => {
 
   it('marks the title while a typed character is there and clears it once it is deleted', async () => {
     await typeInEditor('x');
-    expect(await page.title()).toBe('* Untitled - Orveli');
+    await expect.poll(() => page.title()).toBe('* Untitled - Orveli');
     expect(await activeTab()).toBe('* Untitled');
     await page.keyboard.press('Backspace');
-    expect(await page.title()).toBe('Untitled - Orveli');
+    await expect.poll(() => page.title()).toBe('Untitled - Orveli');
     expect(await activeTab()).toBe('Untitled');
   });
 });

@@ -1118,7 +1118,12 @@ export class Editor {
 
   private runPendingKeys(): void {
     if (this.pendingKeys.length === 0 || this.disposed) return;
+    const doc = this.ta.ownerDocument;
+    const focused = doc.activeElement;
     for (const run of this.pendingKeys.splice(0)) run();
+    // The insert command takes the focus; where the next input already moved it (a menu opened
+    // by a key handled before this one's), it goes back there.
+    if (focused !== this.ta && focused instanceof HTMLElement && doc.activeElement === this.ta) focused.focus({ preventScroll: true });
   }
 
   // Makes the replacements of an action at every cursor, recorded as one step with `grouping`.
