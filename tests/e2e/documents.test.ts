@@ -95,7 +95,7 @@ describe('with the host', () => {
     // A pause between keys lets every key's frame be drawn before the next.
     await page.keyboard.type('f(a, b) hello', { delay: 40 });
     await expect.poll(tabName).toBe('* words.ts');
-    expect(await page.textContent('.st-lncol')).toBe('Ln 2, Col 14');
+    await expect.poll(() => page.textContent('.st-lncol')).toBe('Ln 2, Col 14');
     await page.keyboard.press('Control+z');
     expect(await page.inputValue('.ed-ta')).toBe('const a = [1];\n');
     await expect.poll(tabName).toBe('words.ts');

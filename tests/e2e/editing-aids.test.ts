@@ -43,12 +43,12 @@ describe('moving lines', () => {
   it.each(cases)('%s', async (_what, text, keys, after, selected, undone) => {
     await openText('moves.txt', text);
     await press(keys);
-    expect(await editorText()).toBe(after);
+    await expect.poll(editorText).toBe(after);
     expect(await selectedText()).toBe(selected);
     // Alt went up with another key between: the menus stay shut.
     expect(await page.$('.menu-drop')).toBeNull();
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(undone);
+    await expect.poll(editorText).toBe(undone);
   });
 
   it('is in the Edit menu with its chords and runs from the palette', async () => {
@@ -86,16 +86,16 @@ describe('brackets and quotes', () => {
     await page.click(EDITOR);
     await page.keyboard.type(typed, { delay: 10 });
     await press(keys);
-    expect(await caretView()).toEqual([shown, selected]);
+    await expect.poll(caretView).toEqual([shown, selected]);
     await page.keyboard.press('Control+z');
-    expect(await editorText()).toBe(undone);
+    await expect.poll(editorText).toBe(undone);
   });
 
   it('stops closing them once the Config setting is turned off, and remembers that', async () => {
     await runCommand(page, 'Close brackets and quotes');
     await page.click(EDITOR);
     await page.keyboard.type('f("', { delay: 10 });
-    expect(await caretView()).toEqual(['f("|', '']);
+    await expect.poll(caretView).toEqual(['f("|', '']);
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
     await page.click('.topmenu .mb:text-is("Config")');
@@ -127,7 +127,7 @@ describe('indentation that follows the file', () => {
     expect(await page.textContent('.statusbar .st-indent')).toBe(status);
     await press(keys);
     if (typed) await page.keyboard.type(typed, { delay: 10 });
-    expect(await editorText()).toBe(after);
+    await expect.poll(editorText).toBe(after);
   });
 
   it('opens an indented line between braces typed in a new document, with tabs', async () => {
@@ -135,7 +135,7 @@ describe('indentation that follows the file', () => {
     expect(await page.textContent('.statusbar .st-indent')).toBe('Tabs');
     await page.keyboard.type('f() {', { delay: 10 });
     await page.keyboard.press('Enter');
-    expect(await caretView()).toEqual(['f() {\n\t|\n}', '']);
+    await expect.poll(caretView).toEqual(['f() {\n\t|\n}', '']);
   });
 
   it('changes the unit from the status bar', async () => {
@@ -146,6 +146,6 @@ describe('indentation that follows the file', () => {
     await page.click(EDITOR);
     await page.keyboard.press('Control+Home');
     await page.keyboard.press('Tab');
-    expect(await editorText()).toBe('  a\n    b\n');
+    await expect.poll(editorText).toBe('  a\n    b\n');
   });
 });
