@@ -118,6 +118,24 @@ describe('keys in the text control', () => {
   });
 });
 
+describe('text inserted without a key (an input method, an emoji panel)', () => {
+  // Playwright types a character the keyboard has no key for as inserted text, as a commit of
+  // an input method arrives: it may come before the key typed just ahead of it has landed.
+  // [where, typed, left after one Undo (a typed line break ends the run)]
+  it.each([
+    ['between keyed letters', 'aünïb €c', ''],
+    ['in a line that ends with a line break', '// ünïcode €\nx', '// ünïcode €\n'],
+    ['in a document big enough to be windowed', 'zäöü€🙂z', ''],
+  ])('keeps its place %s', async (what, typed, undone) => {
+    const rest = what.includes('windowed') ? 'w\n'.repeat(300_000) : '';
+    await load(rest, 0);
+    await page.keyboard.type(typed);
+    await expect.poll(value).toBe(typed + rest);
+    await page.keyboard.press('Control+Z');
+    await expect.poll(value).toBe(undone + rest);
+  });
+});
+
 describe('undo of typing', () => {
   // The widget redraws its coloured line, gutter and bracket mark between keys; one Undo must
   // still take back the whole typed run, as it does in a bare text control of the same page,

@@ -112,6 +112,16 @@ describe('undo after typing', () => {
     expect(seen).toEqual(['one\ntwo\n', 'one\n', '']);
   });
 
+  // Playwright types a character the keyboard has no key for as inserted text, as an input
+  // method's commit arrives: right behind a typed key, before that key has landed.
+  it('keeps text inserted without a key in its place among typed keys, one step with them', async () => {
+    await page.click(EDITOR);
+    await page.keyboard.type('aünïb €c // ünïcode €');
+    await expect.poll(editorText).toBe('aünïb €c // ünïcode €');
+    await page.keyboard.press('Control+z');
+    expect(await editorText()).toBe('');
+  });
+
   it('starts a new step after a pause in typing', async () => {
     await page.click(EDITOR);
     await page.keyboard.type('first');

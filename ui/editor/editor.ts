@@ -237,7 +237,11 @@ export class Editor {
   // Keys at several cursors waiting for their own task (see `deferKey`).
   private pendingKeys: (() => void)[] = [];
   // Runs the waiting keys before the page handles any later input.
-  private readonly keysFirst = (): void => this.runPendingKeys();
+  private readonly keysFirst = (event: Event): void => {
+    if (this.pendingKeys.length === 0) return;
+    if (event.type === 'beforeinput' && event.target === this.ta) return this.insertAfterKeys(event as InputEvent);
+    this.runPendingKeys();
+  };
   // The view's scroll offsets and height as last read. Reading them after an edit forces a
   // layout of the edited text in the middle of the frame's work, so the render after a key
   // uses these; only scrolling and resizing change them, and `syncScroll` reads them afresh.
@@ -1553,7 +1557,23 @@ export class Editor {
     if (e.isComposing || Array.from(e.key).length !== 1 || ((e.ctrlKey || e.altKey || e.metaKey) && !altGraph)) return;
     e.preventDefault();
     const text = e.key;
-    this.deferKey(() => (this.win ? this.win.typeText(text, () => this.typeInControl(text)) : this.typeInControl(text)));
+    this.deferKey(() => this.typeNow(text));
+  }
+
+  // Text the web view inserts without a key of its own (an input method's commit, an emoji
+  // panel, dictation) while typed keys wait: its place in the text was fixed before this event,
+  // and keys typed inside the event would leave it in the wrong place or lose it. It is made
+  // again after the keys instead.
+  private insertAfterKeys(e: InputEvent): void {
+    if (e.inputType !== 'insertText' || e.data === null || !e.cancelable) return this.runPendingKeys();
+    e.preventDefault();
+    this.runPendingKeys();
+    this.typeNow(e.data);
+  }
+
+  private typeNow(text: string): void {
+    if (this.win) this.win.typeText(text, () => this.typeInControl(text));
+    else this.typeInControl(text);
   }
 
   // Types `text` over the text control's selection with its insert command, which raises the
