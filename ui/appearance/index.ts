@@ -8,5 +8,5 @@ export { skinFonts, webFontFamilies } from './skin-fonts';
 export { allSkins, applySkin, currentSkin, deleteCustomSkin, findSkin, importSkin, isCustomSkin, selectSkin } from './skins';
 export { baseSkinVars, type Skin } from './skin-types';
 export { buildFontButtons, buildSkinLabel, buildThemeButton, buildZoomGroup, fontLabel, refreshZoomGroup, topBarButton } from './top-controls';
-export { seededRandom, skinWallpapers, svgWallpaper } from './wallpapers';
+export { seededRandom, svgWallpaper, wallpaperImage } from './wallpapers';
 export { initZoom, onZoomChange, setZoom, zoomFactor, zoomIn, zoomLabel, zoomOut, zoomReset, ZOOM_STEPS } from './zoom';

@@ -1,6 +1,7 @@
 // Small helpers that the skin data uses to write gradients and wallpaper backgrounds.
 
-import { skinWallpapers } from './wallpapers';
+import type { LazySkinValue } from './skin-types';
+import { wallpaperImage, wallpaperPictures } from './wallpapers';
 
 /** A vertical linear gradient from `top` to `bottom`. */
 export function vGradient(top: string, bottom: string): string {
@@ -13,11 +14,10 @@ export function withAlpha(hex: string, alpha: number): string {
   return `rgba(${(n >> 16) & 255},${(n >> 8) & 255},${n & 255},${alpha})`;
 }
 
-/** The wallpaper of skin `id`, covering the window, in front of a vertical gradient. */
-export function wallpaperBackground(id: string, top: string, bottom: string): string {
-  const picture = skinWallpapers[id];
-  if (!picture) throw new Error(`No wallpaper is drawn for the skin "${id}".`);
-  return `${picture} center / cover no-repeat, ${vGradient(top, bottom)}`;
+/** The wallpaper of skin `id`, covering the window, in front of a vertical gradient; drawn when read. */
+export function wallpaperBackground(id: string, top: string, bottom: string): LazySkinValue {
+  if (!(id in wallpaperPictures)) throw new Error(`No wallpaper is drawn for the skin "${id}".`);
+  return () => `${wallpaperImage(id)} center / cover no-repeat, ${vGradient(top, bottom)}`;
 }
 
 /** A surface gradient that lets a wallpaper show faintly through (94-98% opaque). */

@@ -1,5 +1,6 @@
 // The built-in catalogue: the skin data in picker order, merged over the base variables
-// and the font table once, when the front end loads.
+// and the font table once, when the front end loads. A wallpaper is drawn only when its skin's
+// variables are first read: drawing all of them held every start of the page.
 
 import { classicSkins } from './skins-classic';
 import { nightSkins } from './skins-nights';
@@ -12,7 +13,10 @@ import { baseSkinVars, type Skin, type SkinSource } from './skin-types';
 /** Makes the catalogue record of `source`: base variables, its own, then its font entry. */
 export function buildSkin(source: SkinSource, fonts: SkinFontEntry | undefined): Skin {
   const vars: Record<string, string> = { ...baseSkinVars };
-  for (const [name, value] of Object.entries(source.vars)) if (value !== undefined) vars[name] = value;
+  for (const [name, value] of Object.entries(source.vars)) {
+    if (typeof value === 'function') Object.defineProperty(vars, name, { enumerable: true, get: value });
+    else if (value !== undefined) vars[name] = value;
+  }
   let css = source.css;
   if (fonts) {
     if (fonts.ui !== undefined) vars['font-ui'] = fonts.ui;

@@ -42,11 +42,14 @@ export const OPTIONAL_SKIN_VARS = [
   'accent-soft', 'accent-hover', 'glow', 'glow-soft', 'track', 'app-bg', 'panel-bg', 'dialog-bg',
 ] as const;
 
+/** A value drawn only when something reads it (a wallpaper picture, drawn for the skin in use). */
+export type LazySkinValue = () => string;
+
 /** A built-in skin before the base merge: its colour variables are all required. */
 export interface SkinSource {
   id: string;
   name: string;
   dark: boolean;
-  vars: Record<(typeof SKIN_COLOUR_VARS)[number], string> & Partial<Record<string, string>>;
+  vars: Record<(typeof SKIN_COLOUR_VARS)[number], string> & Partial<Record<string, string | LazySkinValue>>;
   css?: string;
 }

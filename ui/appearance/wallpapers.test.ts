@@ -7,7 +7,8 @@ const KEYS = ['moon', 'america', 'pattaya', 'burgers', 'sushi', 'amiga', 'msx', 
 // A fresh copy of the module, as a new start of the program would build it.
 async function freshTable(): Promise<Record<string, string>> {
   vi.resetModules();
-  return (await import('./wallpapers')).skinWallpapers;
+  const { wallpaperPictures, wallpaperImage } = await import('./wallpapers');
+  return Object.fromEntries(Object.keys(wallpaperPictures).map((key) => [key, wallpaperImage(key)]));
 }
 
 describe('wallpaper table', () => {

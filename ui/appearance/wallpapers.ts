@@ -1,4 +1,4 @@
-// The wallpaper table: each picture drawn once, at load, into a CSS image value.
+// The wallpaper table: each picture drawn once, when its skin is first used, into a CSS image value.
 
 import { svgWallpaper } from './wallpaper-kit';
 import { catPicture, dogPicture, lightningPicture, moonPicture, rockiesPicture } from './wallpapers-nature';
@@ -7,22 +7,36 @@ import { amigaPicture, colecovisionPicture, marioPicture, msxPicture, zxSpectrum
 
 export { seededRandom, svgWallpaper } from './wallpaper-kit';
 
-/** Skin id to the CSS image value of its wallpaper (all 1200 by 800). */
-export const skinWallpapers: Readonly<Record<string, string>> = Object.freeze({
-  moon: svgWallpaper(moonPicture()),
-  america: svgWallpaper(americaPicture()),
-  pattaya: svgWallpaper(pattayaPicture()),
-  burgers: svgWallpaper(burgersPicture()),
-  sushi: svgWallpaper(sushiPicture()),
-  amiga: svgWallpaper(amigaPicture()),
-  msx: svgWallpaper(msxPicture()),
-  colecovision: svgWallpaper(colecovisionPicture()),
-  'zx-spectrum': svgWallpaper(zxSpectrumPicture()),
-  catlife: svgWallpaper(catPicture()),
-  doglife: svgWallpaper(dogPicture()),
-  mario: svgWallpaper(marioPicture()),
-  cs: svgWallpaper(counterStrikePicture()),
-  chess: svgWallpaper(chessPicture()),
-  rockies: svgWallpaper(rockiesPicture()),
-  lightning: svgWallpaper(lightningPicture()),
+/** Skin id to the drawing of its wallpaper (all 1200 by 800). */
+export const wallpaperPictures: Readonly<Record<string, () => string>> = Object.freeze({
+  moon: moonPicture,
+  america: americaPicture,
+  pattaya: pattayaPicture,
+  burgers: burgersPicture,
+  sushi: sushiPicture,
+  amiga: amigaPicture,
+  msx: msxPicture,
+  colecovision: colecovisionPicture,
+  'zx-spectrum': zxSpectrumPicture,
+  catlife: catPicture,
+  doglife: dogPicture,
+  mario: marioPicture,
+  cs: counterStrikePicture,
+  chess: chessPicture,
+  rockies: rockiesPicture,
+  lightning: lightningPicture,
 });
+
+const drawn = new Map<string, string>();
+
+/** The CSS image value of skin `id`'s wallpaper, drawn on first use. */
+export function wallpaperImage(id: string): string {
+  let image = drawn.get(id);
+  if (image === undefined) {
+    const picture = wallpaperPictures[id];
+    if (!picture) throw new Error(`No wallpaper is drawn for the skin "${id}".`);
+    image = svgWallpaper(picture());
+    drawn.set(id, image);
+  }
+  return image;
+}
