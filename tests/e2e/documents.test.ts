@@ -101,6 +101,23 @@ describe('with the host', () => {
     await expect.poll(tabName).toBe('words.ts');
   });
 
+  it('keeps keys typed while a chosen file loads out of the document shown before it', async () => {
+    writeFileSync(onDrive('shown.txt'), 'shown\n');
+    writeFileSync(onDrive('slow.txt'), 'line\n'.repeat(400_000));
+    await openFromDrive(page, 'shown.txt');
+    await page.keyboard.press('Control+o');
+    await page.waitForSelector('.fb-dlg .fb-list');
+    await page.fill('.fb-path', 'D:\\slow.txt');
+    await page.press('.fb-path', 'Enter');
+    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("slow.txt"))');
+    await page.click('.fb-btns .btn.primary');
+    await page.keyboard.type('XYZ');
+    await expect.poll(tabName).toBe('slow.txt');
+    expect(await page.locator('.tabs .tab-name').allTextContents()).toContain('shown.txt');
+    await page.locator('.tabs .tab:has(.tab-name:text-is("shown.txt"))').dispatchEvent('mousedown', { button: 0 });
+    expect(await page.inputValue('.ed-ta')).toBe('shown\n');
+  });
+
   it('asks "File changed" for a file another program changed, and Cancel writes nothing', async () => {
     writeFileSync(onDrive('shared.txt'), 'first\n');
     await openFromDrive(page, 'shared.txt');
