@@ -368,6 +368,11 @@ export class Editor {
 
   // ── Text and status ────────────────────────────────────────────────────────────────────
 
+  /** Types the keys still waiting for their task now (before the page asks what is unsaved). */
+  settleKeys(): void {
+    this.runPendingKeys();
+  }
+
   /** The whole text. */
   getValue(): string {
     this.runPendingKeys();

@@ -377,6 +377,16 @@ describe('quit', () => {
     vi.restoreAllMocks();
   });
 
+  it('counts a key still waiting for its task as a change when the page is left', async () => {
+    await startApp();
+    const area = app.active!.editor.ta;
+    area.focus();
+    area.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true }));
+    expect(unloadRefused()).toBe(true);
+    expect(app.active!.dirty).toBe(true);
+    expect(app.active!.editor.getValue()).toBe('x');
+  });
+
   it('in a browser tab the host cannot close says how to exit and keeps the leave-page guard', async () => {
     await startApp();
     const called = fakeHost('refuses');

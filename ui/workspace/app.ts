@@ -269,14 +269,22 @@ export class App {
 
   /** The documents whose unsaved work would be lost if the page went now. */
   unkeptDocs(): Doc[] {
+    this.settleKeys();
     for (const feature of this.features) if (feature.unkeptNow) return feature.unkeptNow(this);
     return this.docs.filter((doc) => doc.dirty);
   }
 
   /** Keeps what can be kept for a close, and answers the documents to ask about. */
   async docsToAskOnClose(): Promise<Doc[]> {
+    this.settleKeys();
     for (const feature of this.features) if (feature.keepForClose) return feature.keepForClose(this);
     return this.docs.filter((doc) => doc.dirty);
+  }
+
+  // A key typed a moment before a close may still wait for its task; its document must count
+  // as changed.
+  private settleKeys(): void {
+    for (const doc of this.docs) doc.editor.settleKeys();
   }
 
   /** Tells the features that the active document changed. */
