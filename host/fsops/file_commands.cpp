@@ -155,6 +155,20 @@ std::optional<int64_t> mtime_to_ns(double mtime) {
   fail_with(code);
 }
 
+// Writes a chunk's bytes at the file's position. A body held in a file is copied from it by
+// the system, so its bytes need not be mapped into this process (on some machines every page
+// first mapped costs more than the copy); what the system cannot copy is written from memory.
+platform::SysCode write_body(SaveSteps& steps, platform::FileHandle& file, std::string_view body, const HeldBody* held) {
+  if (!held) return steps.write(file, body.data(), body.size());
+  const size_t size = held->size();
+  uint64_t copied = 0;
+  if (platform::FileHandle* from = held->file(); from && size > 0)
+    if (platform::SysCode code = steps.copy(*from, 0, size, file, copied)) return code;
+  if (copied >= size) return 0;
+  std::string_view rest = held->bytes().substr(size_t(copied));
+  return steps.write(file, rest.data(), rest.size());
+}
+
 // The write's hold on its partial file in the registry: given back with what the file now is
 // after a chunk that goes on, dropped when the write ends in any way.
 class PartialClaim {
@@ -275,12 +289,13 @@ CommandResult write_command(CommandContext& context) {
   const std::string drive = args.at("drive").get<std::string>();
   std::string resolved = resolve_address(context.state, drive, names);
   if (resolved == resolve_address(context.state, drive, {})) throw CommandFailure("Invalid path");
-  return CommandResult::json(write_file_chunk(args, resolved, names.back(), context.body));
+  return CommandResult::json(write_file_chunk(args, resolved, names.back(), context.body, context.held));
 }
 
 }  // namespace
 
-Json write_file_chunk(const Json& args, const std::string& resolved, const std::string& name, std::string_view body) {
+Json write_file_chunk(const Json& args, const std::string& resolved, const std::string& name, std::string_view body,
+                      const HeldBody* held) {
   const std::string tag = args.at("tag").get<std::string>();
   if (!is_write_tag(tag)) throw CommandFailure("Bad write tag");
 
@@ -336,7 +351,15 @@ Json write_file_chunk(const Json& args, const std::string& resolved, const std::
       throw;
     }
   }
-  if (platform::SysCode code = steps.write(file, body.data(), body.size())) abandon(file, partial, code);
+  platform::SysCode body_code = 0;
+  try {
+    body_code = write_body(steps, file, body, held);
+  } catch (const CommandFailure&) {
+    file.close();
+    platform::remove_file(partial);
+    throw;
+  }
+  if (body_code) abandon(file, partial, body_code);
   if (platform::SysCode code = platform::handle_info(file, opened)) abandon(file, partial, code);
   if (!last) {
     // Some file systems only report a failed write when the file is closed.

@@ -16,8 +16,9 @@ bool is_write_tag(const std::string& tag);
 // fs_write (tag, append, last, mtime and the optional keep, ifId, ifMtime, ifSize): the
 // partial file, the flush before the rename, the rename and the folder's flush. Answers the
 // written file's entry (named `name`) after the last chunk, null otherwise; fails with
-// CommandFailure and leaves the target as it was.
-Json write_file_chunk(const Json& args, const std::string& resolved, const std::string& name, std::string_view body);
+// CommandFailure and leaves the target as it was. A `held` body stands in for `body`.
+Json write_file_chunk(const Json& args, const std::string& resolved, const std::string& name, std::string_view body,
+                      const HeldBody* held = nullptr);
 
 void add_file_commands(CommandTable& table);
 

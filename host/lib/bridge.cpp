@@ -71,8 +71,8 @@ BridgeReply Bridge::execute(const Command& command, const BridgeRequest& request
     uint32_t id = channel->get<uint32_t>();
     progress = [events, id](const Json& message) { events(id, message); };
   }
-  std::string_view body = request.held ? request.held->bytes() : std::string_view(request.body);
-  CommandContext context{state_, args, body, std::move(progress)};
+  CommandContext context{state_, args, request.held ? std::string_view() : std::string_view(request.body),
+                         std::move(progress), request.held.get()};
   try {
     CommandResult result = command.run(context);
     if (result.stream && request.unread_answer) return BridgeReply{200, "application/octet-stream", {}, std::move(result.stream)};

@@ -14,14 +14,6 @@
 
 namespace orveli {
 
-// Raw bytes of a request held where they arrived (shared memory the page filled), so that
-// the host never copies them into a buffer of its own.
-class HeldBody {
- public:
-  virtual ~HeldBody() = default;
-  virtual std::string_view bytes() const = 0;
-};
-
 struct BridgeRequest {
   std::string command;    // the name after /ipc/
   std::string body;       // JSON arguments, or the raw chunk of the chunked write

@@ -53,11 +53,28 @@ enum class RunMode { Sync, Pooled, Long };
 // Sends one progress message on the channel named by the command's `progress` argument.
 using ProgressSender = std::function<void(const Json& message)>;
 
+// Raw bytes of a request held where they arrived (shared memory the page filled), so that
+// the host never copies them into a buffer of its own.
+class HeldBody {
+ public:
+  virtual ~HeldBody() = default;
+  // The bytes in this process's memory (they may be mapped only when first asked for); a
+  // failure to reach them throws CommandFailure.
+  virtual std::string_view bytes() const = 0;
+  virtual size_t size() const { return bytes().size(); }
+  // A file that holds exactly these bytes from its start, for the system to copy from
+  // without them passing through this process's memory; null when there is none.
+  virtual platform::FileHandle* file() const { return nullptr; }
+};
+
 struct CommandContext {
   AppState& state;
   const Json& args;        // checked: every declared argument is there with its type
-  std::string_view body;   // the raw body (chunked write only)
+  std::string_view body;   // the raw body (chunked write only), when it is not held
   ProgressSender progress; // no-op when the command has no channel
+  const HeldBody* held = nullptr;  // the raw body, when it is held where it arrived
+
+  std::string_view raw_body() const { return held ? held->bytes() : body; }
 };
 
 // Raw bytes handed out as they are read (the whole-file read), so that an answer of any

@@ -49,7 +49,7 @@ void add_session_commands(CommandTable& table) {
                      {"total", ArgType::Number}},
                     [](CommandContext& context) {
                       return CommandResult::json(
-                          store().write_text(text_arg(context.args, "claim"), text_arg(context.args, "key"), context.args, context.body));
+                          store().write_text(text_arg(context.args, "claim"), text_arg(context.args, "key"), context.args, context.raw_body()));
                     }});
   table.add(Command{"session_save", RunMode::Pooled, ArgSource::JsonBody, {claim},
                     [](CommandContext& context) {

@@ -1,22 +1,25 @@
 // The desktop window's bulk road without a window: what its gate lets through, the sealed
 // shared memory that carries the bytes (a sender cannot hand over memory it could still
-// change or cut short), the order in which one write's chunks run, and the bridge handing a
-// read's answer over unread.
+// change or cut short), the order in which one write's chunks run, the bridge handing a
+// read's answer over unread, and a write's body copied from its memory file by the system.
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fsops/save_steps.h"
 #include "lib/chunk_line.h"
 #include "platform/platform.h"
 #include "platform/posix/shared_memory.h"
 #include "sandbox.h"
 #include "shell/gtk/bulk_gate.h"
+#include "shell/gtk/sealed_body.h"
 
 namespace orveli::test {
 namespace {
@@ -85,34 +88,111 @@ TEST(BulkRoadMemory, SealedCopiesAndWrittenAnswersMapToTheirBytes) {
 TEST(BulkRoadMemory, RefusesMemoryTheSenderCouldStillChange) {
   const std::string bytes = big_bytes(4096);
   auto memory_file = [&](int seals) {
-    int fd = memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    if (seals) EXPECT_EQ(fcntl(fd, F_ADD_SEALS, seals), 0);
-    return fd;
+    return [&bytes, seals] {
+      int fd = memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      if (seals) EXPECT_EQ(fcntl(fd, F_ADD_SEALS, seals), 0);
+      return fd;
+    };
   };
   Sandbox box;
   box.put("plain.txt", bytes);
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  close(pipe_ends[1]);
+  auto plain_file = [&box] { return open(box.at("plain.txt").c_str(), O_RDONLY | O_CLOEXEC); };
+  auto a_pipe = [] {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    return ends[0];
+  };
   struct Case {
     const char* what;
-    int fd;
+    std::function<int()> fd;
     size_t limit;
   } cases[] = {
       {"an unsealed memory file", memory_file(0), 1 << 20},
       {"one that may still shrink", memory_file(F_SEAL_GROW | F_SEAL_WRITE), 1 << 20},
       {"one that may still be written", memory_file(F_SEAL_SHRINK | F_SEAL_GROW), 1 << 20},
       {"more than the limit", memory_file(F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE), 4095},
-      {"a plain file", open(box.at("plain.txt").c_str(), O_RDONLY | O_CLOEXEC), 1 << 20},
-      {"a pipe", pipe_ends[0], 1 << 20},
-      {"no descriptor", -1, 1 << 20},
+      {"a plain file", plain_file, 1 << 20},
+      {"a pipe", a_pipe, 1 << 20},
+      {"no descriptor", [] { return -1; }, 1 << 20},
   };
+  // Refused alike where the shell maps the bytes and where it keeps the file to copy from.
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_FALSE(SharedBytes::map_sealed(c.fd, c.limit, why)) << c.what;
+    int fd = c.fd();
+    EXPECT_FALSE(SharedBytes::map_sealed(fd, c.limit, why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
-    EXPECT_EQ(fcntl(c.fd, F_GETFD), -1) << c.what << ": the descriptor is closed";
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.what << ": the descriptor is closed";
+
+    why.clear();
+    fd = c.fd();
+    EXPECT_FALSE(gtk::SealedBody::take(fd, c.limit, why)) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.what << ": the descriptor is closed";
+  }
+}
+
+// A write's body that came as a sealed memory file is copied from it by the system; what the
+// system does not copy is written from the mapped bytes, and a failing copy leaves the old
+// file whole. The chunks land one after the other, as a save's do.
+TEST(BulkRoadBridge, AWritesSealedBodyIsCopiedWhateverTheSystemManages) {
+  using Copy = decltype(SaveSteps::copy);
+  uint64_t in_system = 0;
+  const auto at_most = [&in_system](uint64_t most) -> Copy {
+    return [&in_system, most](platform::FileHandle& from, uint64_t offset, uint64_t length, platform::FileHandle& into,
+                              uint64_t& copied) {
+      platform::SysCode code = platform::copy_in_system(from, offset, std::min(length, most), into, copied);
+      in_system += copied;
+      return code;
+    };
+  };
+  const std::string bytes = big_bytes((3 << 20) + 11), old = "the old file";
+  const size_t first = (1 << 20) + 5;
+  struct Case {
+    const char* name;
+    Copy copy;
+    std::string failure;
+    uint64_t in_system;
+  } cases[] = {
+      {"the system copies all", at_most(UINT64_MAX), "", bytes.size()},
+      {"the system copies nothing", at_most(0), "", 0},
+      {"the system stops part way", at_most(12345), "", 2 * 12345},
+      {"the disk fills while copying",
+       [](platform::FileHandle&, uint64_t, uint64_t, platform::FileHandle&, uint64_t& copied) {
+         copied = 0;
+         return ENOSPC;
+       },
+       "The disk is full", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.put("doc.bin", old);
+    struct Restore {
+      ~Restore() { save_steps() = SaveSteps{}; }
+    } restore;
+    save_steps().copy = c.copy;
+    in_system = 0;
+    auto chunk = [&](std::string_view part, bool append, bool last) {
+      Json header{{"drive", "D"}, {"path", {"doc.bin"}}, {"tag", "sealed"}, {"append", append}, {"last", last}, {"mtime", 0}};
+      BridgeRequest request{"fs_write", "", Sandbox::percent_encode(header.dump())};
+      std::string why;
+      request.held = gtk::SealedBody::take(platform::sealed_copy(part.data(), part.size()), 64 << 20, why);
+      EXPECT_TRUE(request.held) << why;
+      return box.run(request);
+    };
+    BridgeReply reply = chunk(std::string_view(bytes).substr(0, first), false, false);
+    if (reply.status == 200) reply = chunk(std::string_view(bytes).substr(first), true, true);
+    if (c.failure.empty()) {
+      EXPECT_EQ(reply.status, 200) << reply.body;
+      EXPECT_TRUE(box.get("doc.bin") == bytes);
+      EXPECT_EQ(in_system, c.in_system);
+    } else {
+      EXPECT_EQ(reply.body, c.failure);
+      EXPECT_EQ(box.get("doc.bin"), old);
+    }
+    EXPECT_TRUE(box.partials().empty());
   }
 }
 

@@ -3,6 +3,8 @@
 #   - the page of orveli://app has it, and cannot replace it;
 #   - it carries fs_read and fs_write, with the file's bytes exact both ways, and the page's
 #     own bridge opens a file over it;
+#   - a read's answer (the host's memory file, mapped) is the page's own: writing into it
+#     changes neither the file nor a later read, and an empty file reads as no bytes;
 #   - it refuses every other command, and a frame inside the page has no road of its own;
 #   - it opens nothing another process could reach: the program and its helper processes
 #     listen on no TCP port and no named socket while the road is in use.
@@ -26,6 +28,7 @@ source "$(dirname "$0")/sandbox.sh"
 smoke_sandbox orveli-bulk
 head -c 3000000 /dev/urandom >"$WORK/drive/random.bin"
 printf 'line one\n' >"$WORK/drive/notes.txt"
+: >"$WORK/drive/empty.txt"
 
 # The page script: checks made from inside the page, each as one field of its result.
 cat >"$WORK/script.js" <<'JS'
@@ -52,6 +55,20 @@ await first;
 out.copySize = entry.size;
 const back = await road('fs_read', JSON.stringify({ drive: 'C', path: ['copy.bin'], limit: null }), '');
 out.sameBytes = back.length === bytes.length && back.every((byte, i) => byte === bytes[i]);
+// A read's answer is the page's to change, and the change stays in the page.
+const read = (name) => road('fs_read', JSON.stringify({ drive: 'C', path: [name], limit: null }), '');
+const notes = await read('notes.txt');
+notes[0] = 76;  // 'L'
+notes.fill(33, 5, 8);
+out.changedCopy = new TextDecoder().decode(notes);
+out.notesAgain = new TextDecoder().decode(await read('notes.txt'));
+out.sliced = new TextDecoder().decode(notes.slice(0, 4)) + '|' + notes.buffer.byteLength;
+const empty = await read('empty.txt');
+out.empty = `${empty.constructor.name} ${empty.length}`;
+// Many answers in a row, each dropped at once, leave the next one exact.
+for (let i = 0; i < 40; i++) await read('random.bin');
+const last = await read('random.bin');
+out.lastExact = last.length === bytes.length && last.every((byte, i) => byte === bytes[i]);
 // Sockets are looked at while the road is in use.
 out.ready = true;
 await new Promise((resolve) => setTimeout(resolve, 3000));
@@ -112,6 +129,11 @@ else
   check frameRoad '"undefined"' "a frame inside the page has no road of its own"
   check copySize 3000000 "two chunks sent one behind the other wrote the whole file"
   check sameBytes true "the bytes came back exact"
+  check changedCopy '"Line !!!\n"' "a read's answer can be written into"
+  check notesAgain '"line one\n"' "writing into an answer changes neither the file nor a later read"
+  check sliced '"Line|9"' "an answer can be sliced and its buffer is its own length"
+  check empty '"Uint8Array 0"' "an empty file reads as no bytes"
+  check lastExact true "forty answers in a row leave the next one exact"
 fi
 cmp -s "$WORK/drive/random.bin" "$WORK/drive/copy.bin" && pass "the copy on disk is the file, byte for byte" ||
   fail "the copy on disk differs from the file"

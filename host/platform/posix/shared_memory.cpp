@@ -37,15 +37,9 @@ SharedBytes& SharedBytes::operator=(SharedBytes&& other) noexcept {
   return *this;
 }
 
-std::optional<SharedBytes> SharedBytes::map_sealed(int fd, size_t limit, std::string& why) {
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) close(fd);
-    }
-  } closer{fd};
-  // Only the seals make the mapping safe: without them the sender could cut the file short
-  // while it is read, and every read past the new end would end this process.
+std::optional<size_t> sealed_size(int fd, size_t limit, std::string& why) {
+  // Only the seals make the file safe to take: without them the sender could cut it short
+  // while it is read, and every read of a mapping past the new end would end this process.
   int seals = fcntl(fd, F_GET_SEALS);
   constexpr int kNeeded = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
   if (seals < 0 || (seals & kNeeded) != kNeeded) {
@@ -61,17 +55,33 @@ std::optional<SharedBytes> SharedBytes::map_sealed(int fd, size_t limit, std::st
     why = "The bytes are more than one call may carry";
     return std::nullopt;
   }
+  return size_t(info.st_size);
+}
+
+std::optional<SharedBytes> SharedBytes::map_checked(int fd, size_t size, std::string& why) {
   SharedBytes bytes;
-  if (info.st_size == 0) return bytes;
+  if (size == 0) return bytes;
   // Mapped in one pass rather than a fault per page as the bytes are read.
-  void* data = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (data == MAP_FAILED) {
     why = "The bytes could not be read";
     return std::nullopt;
   }
   bytes.data_ = data;
-  bytes.size_ = size_t(info.st_size);
+  bytes.size_ = size;
   return bytes;
+}
+
+std::optional<SharedBytes> SharedBytes::map_sealed(int fd, size_t limit, std::string& why) {
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
+  } closer{fd};
+  std::optional<size_t> size = sealed_size(fd, limit, why);
+  if (!size) return std::nullopt;
+  return map_checked(fd, *size, why);
 }
 
 SharedWriter::SharedWriter() {

@@ -26,11 +26,19 @@ class SharedBytes {
   // against writing, growing and shrinking and holds at most `limit` bytes; otherwise
   // nullopt, with the reason in `why`.
   static std::optional<SharedBytes> map_sealed(int fd, size_t limit, std::string& why);
+  // Maps the first `size` bytes of `fd`, which sealed_size has checked (the descriptor stays
+  // the caller's); nullopt, with the reason in `why`, when the system cannot.
+  static std::optional<SharedBytes> map_checked(int fd, size_t size, std::string& why);
 
  private:
   void* data_ = nullptr;
   size_t size_ = 0;
 };
+
+// The size of `fd` when it is a memory file sealed against writing, growing and shrinking
+// that holds at most `limit` bytes; otherwise nullopt, with the reason in `why`. The
+// descriptor stays the caller's.
+std::optional<size_t> sealed_size(int fd, size_t limit, std::string& why);
 
 // A memory file filled from the front through its descriptor (never mapped here: on some
 // machines every page first touched through a mapping costs far more than the system's

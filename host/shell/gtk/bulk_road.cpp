@@ -19,6 +19,7 @@
 #include "shell/gtk/bulk_gate.h"
 #include "shell/gtk/bulk_message.h"
 #include "shell/gtk/gobject_owner.h"
+#include "shell/gtk/sealed_body.h"
 
 namespace orveli::gtk {
 
@@ -26,15 +27,6 @@ namespace {
 
 // The most one write chunk may carry (the page sends 8 MiB).
 constexpr size_t kBodyLimit = 256u << 20;
-
-class MappedBody final : public HeldBody {
- public:
-  explicit MappedBody(platform::SharedBytes bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_.view(); }
-
- private:
-  platform::SharedBytes bytes_;
-};
 
 struct Answer {
   guint32 status = 200;
@@ -163,12 +155,11 @@ void BulkRoad::take(WebKitWebView* view, WebKitUserMessage* message) {
   request.unread_answer = true;
   if (count == 1) {
     std::string why;
-    auto bytes = platform::SharedBytes::map_sealed(g_unix_fd_list_get(fds, 0, nullptr), kBodyLimit, why);
-    if (!bytes) {
+    request.held = SealedBody::take(g_unix_fd_list_get(fds, 0, nullptr), kBodyLimit, why);
+    if (!request.held) {
       send_answer(message, Answer{400, why, -1});
       return;
     }
-    request.held = std::make_shared<MappedBody>(std::move(*bytes));
   }
   std::string tag = request.command == "fs_write" ? write_tag(request.qz_header) : "";
   if (tag.empty()) {

@@ -4,10 +4,12 @@
 //   window.__orveliBulk(name, args, qz, body?) -> Promise<Uint8Array | string>
 //
 // which carries a command to the shell as a WebKit user message. A body travels as a sealed
-// memory file, and a raw answer comes back as one, read at once into a Uint8Array: the bytes
-// cross between the processes in one piece, instead of in the custom scheme's 8 KiB pieces.
+// memory file, and a raw answer comes back as one, handed to the page as a Uint8Array over
+// that file, mapped (see engine_memory.h): the bytes cross between the processes in one
+// piece, instead of in the custom scheme's 8 KiB pieces, and are not copied on this side.
 // A refusal or failure rejects with the shell's sentence as it is. The shell decides what
 // the road may carry; this side only moves bytes.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "platform/posix/shared_memory.h"
 #include "shell/gtk/app_origin.h"
 #include "shell/gtk/bulk_message.h"
+#include "shell/gtk/extension/engine_memory.h"
 
 namespace {
 
@@ -52,21 +55,50 @@ void settle(PendingCall* call, bool ok, JSCValue* value) {
 
 void fail(PendingCall* call, const std::string& text) { settle(call, false, jsc_value_new_string(call->context, text.c_str())); }
 
-// The answer's memory file read into a new Uint8Array. Its bytes are copied once, by the
-// system: the engine keeps array buffers in memory of its own, and refuses to wrap any other.
+// A mapping of an answer's memory file, given back when the engine frees the buffer over it.
+struct Mapping {
+  void* data;
+  size_t size;
+};
+
+void release_mapping(gpointer held) {
+  auto* mapping = static_cast<Mapping*>(held);
+  orveli::gtk::release_engine_memory(mapping->data, mapping->size);
+  delete mapping;
+}
+
+// The answer's memory file as a Uint8Array over the file itself, mapped into the engine's
+// memory: no byte is copied and no memory new to this process is touched (on some machines
+// a fresh page costs more than copying it). A write into the array changes this process's
+// copy of that page alone. The shell seals the file, so it cannot be cut short under the
+// mapping. Where the engine gives no memory for it, the bytes are read into a new array.
 JSCValue* bytes_of(JSCContext* context, int fd, std::string& why) {
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  constexpr int kNeeded = F_SEAL_SHRINK | F_SEAL_WRITE;
+  int seals = fcntl(fd, F_GET_SEALS);
   struct stat info{};
-  if (fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-    close(fd);
+  if (seals < 0 || (seals & kNeeded) != kNeeded || fstat(fd, &info) != 0 || info.st_size < 0) {
+    why = "the bytes did not come in sealed shared memory";
     return nullptr;
   }
   size_t size = size_t(info.st_size);
+  if (void* data = orveli::gtk::map_into_engine_memory(fd, size)) {
+    g_autoptr(JSCValue) buffer =
+        jsc_value_new_array_buffer(context, data, size, release_mapping, new Mapping{data, size});
+    JSCValue* array = buffer ? jsc_value_new_typed_array_with_buffer(buffer, JSC_TYPED_ARRAY_UINT8, 0, -1) : nullptr;
+    if (array && !jsc_context_get_exception(context)) return array;
+    jsc_context_clear_exception(context);
+    if (array) g_object_unref(array);
+    why = "the bytes could not be handed to the page";
+    return nullptr;
+  }
   JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
   if (!array || jsc_context_get_exception(context)) {
     jsc_context_clear_exception(context);
     if (array) g_object_unref(array);
-    close(fd);
     why = "not enough memory for " + std::to_string(size) + " bytes";
     return nullptr;
   }
@@ -84,12 +116,10 @@ JSCValue* bytes_of(JSCContext* context, int fd, std::string& why) {
     if (got <= 0) {
       why = got < 0 ? std::strerror(errno) : "the bytes ended early";
       g_object_unref(array);
-      close(fd);
       return nullptr;
     }
     done += size_t(got);
   }
-  close(fd);
   return array;
 }
 
