@@ -1,6 +1,7 @@
 #include "shell/gtk/extension/engine_memory.h"
 
 #include <dlfcn.h>
+#include <jsc/jsc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,9 +27,21 @@ struct PageAllocator {
   FreePages free = nullptr;
 };
 
+// The allocator's kinds (primitive memory first) are those of the engines this was tried with.
+// A later engine might keep the names and number its kinds otherwise, and memory of the wrong
+// kind ends the web process at the first read; so a newer engine gets the copy until its
+// allocator has been looked at again.
+constexpr unsigned kNewestEngineTried[] = {2, 50};
+
+bool engine_tried() {
+  unsigned major = jsc_get_major_version(), minor = jsc_get_minor_version();
+  return major < kNewestEngineTried[0] || (major == kNewestEngineTried[0] && minor <= kNewestEngineTried[1]);
+}
+
 const PageAllocator& engine_allocator() {
   static const PageAllocator allocator = [] {
     PageAllocator found;
+    if (!engine_tried()) return found;
     found.allocate =
         reinterpret_cast<AllocatePages>(dlsym(RTLD_DEFAULT, "_ZN8Gigacage29tryAllocateZeroedVirtualPagesENS_4KindEm"));
     found.free = reinterpret_cast<FreePages>(dlsym(RTLD_DEFAULT, "_ZN8Gigacage16freeVirtualPagesENS_4KindEPvm"));
