@@ -5,7 +5,7 @@
 // when something asks for it (`text`), and kept until the next edit.
 
 import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
-import type { PieceText } from './piece-text';
+import { PieceText } from './piece-text';
 import { countBreaks, TextTree } from './text-tree';
 
 /**
@@ -49,6 +49,14 @@ export class LineIndex {
   get text(): string {
     if (this.whole === null) this.whole = this.tree.toString();
     return this.whole;
+  }
+
+  /**
+   * The text of this moment without making it one string: the string while it is known, else
+   * the tree's chunks (shared, not copied), which later edits leave as they are.
+   */
+  snapshot(): string | PieceText {
+    return this.whole ?? new PieceText(this.tree.parts());
   }
 
   /** Length of the text in code units. */

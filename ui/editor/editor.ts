@@ -36,6 +36,7 @@ import { detectIndent } from './indent-detect';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
 import { LineIndex, type KnownText, type LineChange } from './editor-lines';
+import type { PieceText } from './piece-text';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
@@ -368,6 +369,16 @@ export class Editor {
   getValue(): string {
     this.runPendingKeys();
     return this.win ? this.lines.text : this.ta.value;
+  }
+
+  /**
+   * The text of this moment as `getValue` has it, without making a long text one string: a
+   * windowed text is answered as its model's chunks (see `LineIndex.snapshot`), which later
+   * edits leave as they are. For saves and backups, which read it part by part.
+   */
+  snapshot(): string | PieceText {
+    this.runPendingKeys();
+    return this.win ? this.lines.snapshot() : this.ta.value;
   }
 
   /**
