@@ -9,7 +9,14 @@ interface TypingFigures {
   samples: number[];
   reference: number[];
   counts: string[];
+  /** The longest main-thread task while typing (the page is frozen for that long). */
+  longestTask: number;
 }
+
+let longestTask = 0;
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries()) longestTask = Math.max(longestTask, entry.duration);
+}).observe({ type: 'longtask' });
 
 const area = document.getElementById('area')!;
 const editor = new Editor(area, {});
@@ -41,7 +48,8 @@ const frame = (): Promise<void> => new Promise((r) => requestAnimationFrame(() =
   async type(query: string, regex: boolean): Promise<TypingFigures> {
     const bar = session.searchBar;
     if ((bar.regexBtn.dataset.on === '1') !== regex) bar.regexBtn.click();
-    const out: TypingFigures = { samples: [], reference: [], counts: [] };
+    const out: TypingFigures = { samples: [], reference: [], counts: [], longestTask: 0 };
+    longestTask = 0;
     for (let i = 1; i <= query.length; i++) {
       await frame();
       const prefix = query.slice(0, i);
@@ -58,6 +66,9 @@ const frame = (): Promise<void> => new Promise((r) => requestAnimationFrame(() =
       out.reference.push(performance.now() - r0);
     }
     refreshed = null;
+    // Long tasks are reported after they end.
+    await frame();
+    out.longestTask = longestTask;
     return out;
   },
 };

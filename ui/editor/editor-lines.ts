@@ -38,6 +38,8 @@ export class LineIndex {
   private tree = new TextTree();
   // The whole text as one string, while it is known (see `text`).
   private whole: string | null = '';
+  // The tree's chunks of this moment, while no edit came after them (see `snapshot`).
+  private snap: PieceText | null = null;
   // Where the next idle decoding step starts; -1 when nothing is left to decode.
   private settleAt = -1;
 
@@ -56,7 +58,7 @@ export class LineIndex {
    * the tree's chunks (shared, not copied), which later edits leave as they are.
    */
   snapshot(): string | PieceText {
-    return this.whole ?? new PieceText(this.tree.parts());
+    return this.whole ?? (this.snap ??= new PieceText(this.tree.parts()));
   }
 
   /** Length of the text in code units. */
@@ -79,6 +81,7 @@ export class LineIndex {
    * taken in its pieces; pieces still in bytes are decoded when read, or in idle steps.
    */
   reset(text: string | KnownText): void {
+    this.snap = null;
     if (typeof text !== 'string') {
       this.tree = TextTree.fromParts(text.text.parts());
       this.whole = null;
@@ -116,6 +119,7 @@ export class LineIndex {
     const lastOld = a === b ? first : tree.lineAt(b);
     tree.replace(a, b, insert);
     this.whole = null;
+    this.snap = null;
     return { first, oldCount: lastOld - first + 1, newCount: countBreaks(insert) + 1, from: a, oldEnd: b, newEnd: a + insert.length };
   }
 

@@ -374,7 +374,8 @@ export class Editor {
   /**
    * The text of this moment as `getValue` has it, without making a long text one string: a
    * windowed text is answered as its model's chunks (see `LineIndex.snapshot`), which later
-   * edits leave as they are. For saves and backups, which read it part by part.
+   * edits leave as they are; the same object until the next edit. For saves, backups and
+   * searches, which read it part by part.
    */
   snapshot(): string | PieceText {
     this.runPendingKeys();
@@ -586,6 +587,12 @@ export class Editor {
   insertText(text: string): void {
     if (this.extras.length > 0) return this.pasteAtCursors(toLf(text));
     this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: toLf(text), select: 'after' });
+  }
+
+  /** Replaces `from`..`to` with `text` as one step that a single Undo reverts; the caret ends after it. */
+  replaceSpan(from: number, to: number, text: string): void {
+    this.runPendingKeys();
+    this.applyEdit({ from, to, insert: toLf(text), select: 'after' });
   }
 
   /** Replaces the whole text as one step that a single Undo reverts. */
