@@ -66,23 +66,27 @@ try {
     const allRef = [];
     let longestTask = 0;
     for (const [label, query, regex] of runs) {
+      let longest = 0;
       // Two warm-up passes, then the measured passes.
       for (let i = 0; i < 2; i++) await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
       const samples = [];
       const reference = [];
       let counts = [];
+      const settled = [];
       for (let i = 0; i < PASSES; i++) {
         const f = await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
         samples.push(...f.samples);
         reference.push(...f.reference);
         counts = f.counts;
-        longestTask = Math.max(longestTask, f.longestTask);
+        longest = Math.max(longest, f.longestTask);
+        settled.push(f.settled);
       }
       all.push(...samples);
       allRef.push(...reference);
       // DETAIL=1 prints each prefix with its timings.
       if (process.env.DETAIL) console.log(query.split("").map((c, k) => `${JSON.stringify(query.slice(0, k + 1))}:${samples.filter((_, j) => j % query.length === k).map((x) => x.toFixed(0)).join("/")}`).join("  "));
-      console.log(`${label}: median ${median(samples).toFixed(2)} ms, p95 ${p95(samples).toFixed(2)} ms, max ${Math.max(...samples).toFixed(2)} ms; reference split-scan p95 ${p95(reference).toFixed(2)} ms; counters ${counts[0]} .. ${counts[counts.length - 1]}`);
+      console.log(`${label}: median ${median(samples).toFixed(2)} ms, p95 ${p95(samples).toFixed(2)} ms, max ${Math.max(...samples).toFixed(2)} ms; reference split-scan p95 ${p95(reference).toFixed(2)} ms; final count after the last key ${median(settled).toFixed(0)} ms (median); longest task ${longest.toFixed(0)} ms; counters ${counts[0]} .. ${counts[counts.length - 1]}`);
+      longestTask = Math.max(longestTask, longest);
     }
     console.log(`${length} characters, all keystrokes: n=${all.length}, median ${median(all).toFixed(2)} ms, p95 ${p95(all).toFixed(2)} ms; reference p95 ${p95(allRef).toFixed(2)} ms; longest main-thread task ${longestTask.toFixed(0)} ms`);
   }

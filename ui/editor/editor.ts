@@ -371,6 +371,12 @@ export class Editor {
     return this.win ? this.lines.text : this.ta.value;
   }
 
+  /** Text of 0-based line `i` without its line break ("" past the last line). */
+  lineText(i: number): string {
+    this.syncText();
+    return i < this.lines.lineCount ? this.lines.lineText(i) : '';
+  }
+
   /**
    * The text of this moment as `getValue` has it, without making a long text one string: a
    * windowed text is answered as its model's chunks (see `LineIndex.snapshot`), which later

@@ -296,7 +296,8 @@ export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveSer
   doc.drive = target.vfs.drive;
   doc.path = [...target.path];
   doc.name = target.name;
-  doc.language = detectLanguage(doc.name, doc.editor.getValue()).id;
+  // The content's part of the detection reads the first line alone.
+  doc.language = detectLanguage(doc.name, doc.editor.lineText(0)).id;
   doc.manualLanguage = false;
   host.applyDocLanguage(doc);
   host.renderTabs();
