@@ -61,6 +61,11 @@ export class LineIndex {
     return this.whole ?? (this.snap ??= new PieceText(this.tree.parts()));
   }
 
+  /** Whether `text` is the snapshot of this moment's text (made by `snapshot` since the last edit). */
+  isSnapshot(text: unknown): boolean {
+    return this.snap !== null && text === this.snap;
+  }
+
   /** Length of the text in code units. */
   get length(): number {
     return this.tree.length;

@@ -481,6 +481,9 @@ export class Editor {
    */
   differsFrom(saved: string | SlicedText): boolean {
     this.syncText();
+    // A snapshot taken since the last edit is this very text: nothing to compare (a save
+    // asks so right after taking one, and a long text would be compared in full).
+    if (this.lines.isSnapshot(saved)) this.savedDiff.same(saved, this.lines.length);
     return this.savedDiff.differs(saved, this.lines);
   }
 
