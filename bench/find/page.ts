@@ -49,7 +49,7 @@ const frame = (): Promise<void> => new Promise((r) => requestAnimationFrame(() =
     return editor.getValue().length;
   },
   /** Types `query` one character at a time; the time from each input event to the shown result. */
-  async type(query: string, regex: boolean): Promise<TypingFigures> {
+  async type(query: string, regex: boolean, reference = true): Promise<TypingFigures> {
     const bar = session.searchBar;
     if ((bar.regexBtn.dataset.on === '1') !== regex) bar.regexBtn.click();
     const out: TypingFigures = { samples: [], reference: [], counts: [], longestTask: 0, settled: 0 };
@@ -68,6 +68,7 @@ const frame = (): Promise<void> => new Promise((r) => requestAnimationFrame(() =
       windows.push([t0, performance.now()]);
       out.counts.push(bar.count.textContent ?? '');
       // Reference: the cheapest whole-text scan for the same prefix, with no marks at all.
+      if (!reference) continue;
       const r0 = performance.now();
       void editor.getValue().split(prefix).length;
       out.reference.push(performance.now() - r0);

@@ -2,7 +2,8 @@
 // 50 MiB (large-document mode): the time from each keystroke (input event) to the updated
 // counter and marks, with their style and layout, and whether the page froze meanwhile.
 // Run: node bench/find/run.mjs   (targets: p95 <= 16 ms at 500,000 characters, <= 50 ms at 50 MiB)
-// SIZES=500000,52428800 (the default) chooses the documents; PASSES=5 the measured passes.
+// SIZES=500000,52428800 (the default) chooses the documents; PASSES=5 the measured passes;
+// REFERENCE=0 leaves out the reference scan (its garbage costs the keystrokes after it).
 import { build } from 'esbuild';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +28,7 @@ const base = server.address;
 
 const SIZES = (process.env.SIZES ?? '500000,52428800').split(',').map(Number);
 const PASSES = Number(process.env.PASSES ?? 5);
+const REFERENCE = process.env.REFERENCE !== '0';
 
 // A code-like document of exactly `total` characters (500,000 is the largest that is not
 // large-document mode).
@@ -68,13 +70,13 @@ try {
     for (const [label, query, regex] of runs) {
       let longest = 0;
       // Two warm-up passes, then the measured passes.
-      for (let i = 0; i < 2; i++) await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
+      for (let i = 0; i < 2; i++) await page.evaluate(([q, r, withReference]) => window.findBench.type(q, r, withReference), [query, regex, REFERENCE]);
       const samples = [];
       const reference = [];
       let counts = [];
       const settled = [];
       for (let i = 0; i < PASSES; i++) {
-        const f = await page.evaluate(([q, r]) => window.findBench.type(q, r), [query, regex]);
+        const f = await page.evaluate(([q, r, withReference]) => window.findBench.type(q, r, withReference), [query, regex, REFERENCE]);
         samples.push(...f.samples);
         reference.push(...f.reference);
         counts = f.counts;
@@ -85,10 +87,10 @@ try {
       allRef.push(...reference);
       // DETAIL=1 prints each prefix with its timings.
       if (process.env.DETAIL) console.log(query.split("").map((c, k) => `${JSON.stringify(query.slice(0, k + 1))}:${samples.filter((_, j) => j % query.length === k).map((x) => x.toFixed(0)).join("/")}`).join("  "));
-      console.log(`${label}: median ${median(samples).toFixed(2)} ms, p95 ${p95(samples).toFixed(2)} ms, max ${Math.max(...samples).toFixed(2)} ms; reference split-scan p95 ${p95(reference).toFixed(2)} ms; final count after the last key ${median(settled).toFixed(0)} ms (median); longest task ${longest.toFixed(0)} ms; counters ${counts[0]} .. ${counts[counts.length - 1]}`);
+      console.log(`${label}: median ${median(samples).toFixed(2)} ms, p95 ${p95(samples).toFixed(2)} ms, max ${Math.max(...samples).toFixed(2)} ms; reference split-scan p95 ${reference.length ? p95(reference).toFixed(2) : '-'} ms; final count after the last key ${median(settled).toFixed(0)} ms (median); longest task ${longest.toFixed(0)} ms; counters ${counts[0]} .. ${counts[counts.length - 1]}`);
       longestTask = Math.max(longestTask, longest);
     }
-    console.log(`${length} characters, all keystrokes: n=${all.length}, median ${median(all).toFixed(2)} ms, p95 ${p95(all).toFixed(2)} ms; reference p95 ${p95(allRef).toFixed(2)} ms; longest main-thread task ${longestTask.toFixed(0)} ms`);
+    console.log(`${length} characters, all keystrokes: n=${all.length}, median ${median(all).toFixed(2)} ms, p95 ${p95(all).toFixed(2)} ms; reference p95 ${allRef.length ? p95(allRef).toFixed(2) : '-'} ms; longest main-thread task ${longestTask.toFixed(0)} ms`);
   }
 } finally {
   await browser.close();
