@@ -1,9 +1,12 @@
 // Opening a large file in the program against the real host: the time from pressing Open
-// (after the large-file question) to the first painted line, and the page's JavaScript heap
-// after a garbage collection, against the file's size. Run on demand, never as a test:
+// (after the large-file question) to the first painted line against fetching the file's bytes
+// over the same bridge in the same page, and the page's memory after a garbage collection (the
+// JavaScript heap, and the array buffers and external strings beside it) against the file's
+// size. Then, in the same run, the opened document is edited, searched with the find bar and
+// saved, and the memory is measured again. Run on demand, never as a test:
 //   node bench/editor-open/run.mjs      (MIB=100 sets the file's size; build/orveli must be built)
 import { spawn } from 'node:child_process';
-import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from 'node:fs';
+import { closeSync, mkdtempSync, openSync, rmSync, statSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -39,10 +42,29 @@ try {
   await page.goto(address);
   await page.waitForSelector('body[data-ready="true"]');
   const cdp = await page.context().newCDPSession(page);
-  const heap = async () => {
+  const usage = async () => {
     await cdp.send('HeapProfiler.collectGarbage');
-    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+    return cdp.send('Runtime.getHeapUsage');
   };
+  const heap = async () => (await usage()).usedSize;
+  const mib = (n) => (n / 1024 / 1024).toFixed(1);
+  const memory = async (label) => {
+    const { usedSize, backingStorageSize } = await usage();
+    console.log(`${label}: heap ${mib(usedSize)} MiB + array buffers ${mib(backingStorageSize)} MiB = ${mib(usedSize + backingStorageSize)} MiB, ${((usedSize + backingStorageSize) / SIZE).toFixed(2)}× the file`);
+  };
+  // The reference: the file's bytes fetched over the bridge by the page itself, kept nowhere.
+  const fetchMs = await page.evaluate(async () => {
+    const { base, token } = window.__ORVELI_HOST__;
+    const t0 = performance.now();
+    const answer = await fetch(`${base}/ipc/fs_read`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-orveli-token': token },
+      body: JSON.stringify({ drive: 'D', path: ['big.js'], limit: null }),
+    });
+    const bytes = await answer.arrayBuffer();
+    if (bytes.byteLength === 0) throw new Error('nothing read');
+    return performance.now() - t0;
+  });
   const before = await heap();
   await page.keyboard.press('Control+o');
   await page.fill('.fb-path', 'D:\\big.js');
@@ -56,8 +78,28 @@ try {
   await page.waitForFunction(() => document.querySelector('.tabs .tab.on .tab-name')?.textContent === 'big.js' && document.querySelector('.ed-hl-view [class^="tok-"]') !== null, null, { timeout: 300_000, polling: 'raf' });
   const painted = Date.now() - started;
   const after = await heap();
-  const mib = (n) => (n / 1024 / 1024).toFixed(1);
-  console.log(`${mib(SIZE)} MiB file: open to first coloured paint ${painted} ms; heap after open ${mib(after)} MiB (${mib(after - before)} MiB more than before), ${((after - before) / SIZE).toFixed(2)}× the file`);
+  console.log(`${mib(SIZE)} MiB file: open to first coloured paint ${painted} ms; fetching its bytes over the bridge ${fetchMs.toFixed(0)} ms (${(painted / fetchMs).toFixed(2)}×); heap after open ${mib(after)} MiB (${mib(after - before)} MiB more than before), ${((after - before) / SIZE).toFixed(2)}× the file`);
+  await memory('after open');
+
+  // An edit at the end, a plain search over the whole text, a save.
+  await page.click('.ed-ta');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('X');
+  await page.keyboard.press('Control+f');
+  const found = Date.now();
+  await page.fill('.search-in >> nth=0', 'compute(12345,');
+  await page.waitForFunction(() => /\d/.test(document.querySelector('.search-count')?.textContent ?? ''), null, { polling: 'raf' });
+  const shown = Date.now() - found;
+  await page.waitForFunction(() => !document.querySelector('.search-count')?.textContent?.includes('…'), null, { timeout: 300_000, polling: 100 });
+  const counted = Date.now() - found;
+  const count = await page.textContent('.search-count');
+  console.log(`find bar "compute(12345,": first match shown ${shown} ms, counted in ${counted} ms (${count})`);
+  await page.keyboard.press('Escape');
+  const saving = Date.now();
+  await page.keyboard.press('Control+s');
+  await page.waitForFunction(() => document.querySelector('.toast')?.textContent === 'Saved big.js', null, { timeout: 300_000, polling: 100 });
+  console.log(`save after the edit: ${Date.now() - saving} ms, file ${statSync(join(drive, 'big.js')).size - SIZE} byte longer`);
+  await memory('after edit, find and save');
 } finally {
   await browser.close();
   host.kill();

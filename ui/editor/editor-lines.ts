@@ -5,7 +5,7 @@
 // when something asks for it (`text`), and kept until the next edit.
 
 import { commonPrefix, commonSuffix, visualColumn } from './editor-text';
-import type { PieceText } from './piece-text';
+import { PieceText } from './piece-text';
 import { countBreaks, TextTree } from './text-tree';
 
 /**
@@ -38,6 +38,8 @@ export class LineIndex {
   private tree = new TextTree();
   // The whole text as one string, while it is known (see `text`).
   private whole: string | null = '';
+  // The tree's chunks of this moment, while no edit came after them (see `snapshot`).
+  private snap: PieceText | null = null;
   // Where the next idle decoding step starts; -1 when nothing is left to decode.
   private settleAt = -1;
 
@@ -49,6 +51,19 @@ export class LineIndex {
   get text(): string {
     if (this.whole === null) this.whole = this.tree.toString();
     return this.whole;
+  }
+
+  /**
+   * The text of this moment without making it one string: the string while it is known, else
+   * the tree's chunks (shared, not copied), which later edits leave as they are.
+   */
+  snapshot(): string | PieceText {
+    return this.whole ?? (this.snap ??= new PieceText(this.tree.parts()));
+  }
+
+  /** Whether `text` is the snapshot of this moment's text (made by `snapshot` since the last edit). */
+  isSnapshot(text: unknown): boolean {
+    return this.snap !== null && text === this.snap;
   }
 
   /** Length of the text in code units. */
@@ -71,6 +86,7 @@ export class LineIndex {
    * taken in its pieces; pieces still in bytes are decoded when read, or in idle steps.
    */
   reset(text: string | KnownText): void {
+    this.snap = null;
     if (typeof text !== 'string') {
       this.tree = TextTree.fromParts(text.text.parts());
       this.whole = null;
@@ -108,6 +124,7 @@ export class LineIndex {
     const lastOld = a === b ? first : tree.lineAt(b);
     tree.replace(a, b, insert);
     this.whole = null;
+    this.snap = null;
     return { first, oldCount: lastOld - first + 1, newCount: countBreaks(insert) + 1, from: a, oldEnd: b, newEnd: a + insert.length };
   }
 

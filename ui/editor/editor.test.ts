@@ -160,6 +160,25 @@ describe('text and callbacks', () => {
     expect(ed.differsFrom('saved')).toBe(true);
     expect(ed.length).toBe(5);
   });
+
+  it('hands out a snapshot of a long text that later edits leave alone, and counts it as the saved text', () => {
+    const text = 'line of a long text\n'.repeat(30_000);
+    const ed = makeEditor(text);
+    ed.setSelection(5);
+    ed.insertText('X');
+    // After an edit the text is its chunks, not one string.
+    const shot = ed.snapshot();
+    expect(typeof shot).not.toBe('string');
+    expect(ed.snapshot()).toBe(shot);
+    expect(ed.differsFrom(shot)).toBe(false);
+    ed.insertText('Y');
+    expect(ed.snapshot()).not.toBe(shot);
+    expect(shot.slice(0, 10)).toBe('line Xof a');
+    expect(shot.length).toBe(text.length + 1);
+    expect(ed.differsFrom(shot)).toBe(true);
+    ed.undo();
+    expect(ed.differsFrom(shot)).toBe(false);
+  });
 });
 
 describe('editing operations', () => {

@@ -36,6 +36,7 @@ import { detectIndent } from './indent-detect';
 import { LineView, type LineEntry } from './editor-line-view';
 import { SelectionReader } from './editor-selection';
 import { LineIndex, type KnownText, type LineChange } from './editor-lines';
+import type { PieceText } from './piece-text';
 import { createMark, hideMark, placeMarks, type Mark } from './editor-marks';
 import { measureSpan, needsMeasuring, type MeasuredBox } from './mark-measure';
 import { createMeasureContext, fontFamilyOf, lineHeightFor, measureCharWidth, type MeasureContext } from './editor-metrics';
@@ -379,6 +380,23 @@ export class Editor {
     return this.win ? this.lines.text : this.ta.value;
   }
 
+  /** Text of 0-based line `i` without its line break ("" past the last line). */
+  lineText(i: number): string {
+    this.syncText();
+    return i < this.lines.lineCount ? this.lines.lineText(i) : '';
+  }
+
+  /**
+   * The text of this moment as `getValue` has it, without making a long text one string: a
+   * windowed text is answered as its model's chunks (see `LineIndex.snapshot`), which later
+   * edits leave as they are; the same object until the next edit. For saves, backups and
+   * searches, which read it part by part.
+   */
+  snapshot(): string | PieceText {
+    this.runPendingKeys();
+    return this.win ? this.lines.snapshot() : this.ta.value;
+  }
+
   /**
    * Replaces the whole text by assignment (the caret goes to the end) without raising
    * `onChange`; the text control's undo history starts afresh. A long text can be given as
@@ -472,6 +490,9 @@ export class Editor {
    */
   differsFrom(saved: string | SlicedText): boolean {
     this.syncText();
+    // A snapshot taken since the last edit is this very text: nothing to compare (a save
+    // asks so right after taking one, and a long text would be compared in full).
+    if (this.lines.isSnapshot(saved)) this.savedDiff.same(saved, this.lines.length);
     return this.savedDiff.differs(saved, this.lines);
   }
 
@@ -584,6 +605,12 @@ export class Editor {
   insertText(text: string): void {
     if (this.extras.length > 0) return this.pasteAtCursors(toLf(text));
     this.applyEdit({ from: this.selectionStart(), to: this.selectionEnd(), insert: toLf(text), select: 'after' });
+  }
+
+  /** Replaces `from`..`to` with `text` as one step that a single Undo reverts; the caret ends after it. */
+  replaceSpan(from: number, to: number, text: string): void {
+    this.runPendingKeys();
+    this.applyEdit({ from, to, insert: toLf(text), select: 'after' });
   }
 
   /** Replaces the whole text as one step that a single Undo reverts. */

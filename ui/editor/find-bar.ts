@@ -133,9 +133,20 @@ export class SearchBar {
    */
   setCount(count: number, index: number, stopped = false): void {
     this.count.textContent = count === 0 ? translate('No matches') : `${index + 1} / ${count}`;
+    this.count.classList.remove('search-counting');
     this.count.classList.toggle('search-stopped', stopped);
     if (stopped) this.count.title = translate('The pattern took too long and was stopped.');
     else this.count.removeAttribute('title');
+  }
+
+  /**
+   * While a long text is still being searched: the current match's place is not known yet,
+   * only that `found` matches were found so far ("… / 1200…").
+   */
+  setCounting(found: number): void {
+    this.count.textContent = `… / ${found}…`;
+    this.count.classList.add('search-counting');
+    this.count.removeAttribute('title');
   }
 
   /** The find field's text. */

@@ -5,6 +5,7 @@
 // of marks while wrapping or in large-document mode come from the editor's setSearchMatches.
 
 import type { Editor } from './editor';
+import type { PieceText } from './piece-text';
 import { LineIndex } from './editor-lines';
 import { visualColumn } from './editor-text';
 
@@ -40,11 +41,11 @@ export class SearchMarks {
   };
 
   /**
-   * Shows the matches starting at `starts` and ending at `ends` (offsets into `text`, the text
+   * Shows the matches starting at `starts` and ending at `ends` (offsets into `searched`, the text
    * searched; without `ends`, each as long as the editor's search length) in `editor`, the one
    * at `current` as the current match, scrolled to mid-height.
    */
-  show(editor: MarkedEditor, text: string, starts: readonly number[], current: number, ends?: readonly number[]): void {
+  show(editor: MarkedEditor, searched: string | PieceText, starts: readonly number[], current: number, ends?: readonly number[]): void {
     this.detach();
     const cur = starts[current];
     if (editor.getWordWrap() || editor.isLarge() || cur === undefined) {
@@ -53,6 +54,8 @@ export class SearchMarks {
     }
     // The editor marks and scrolls to the current match; the others follow the view.
     editor.setSearchMatches([cur], 0, ends ? [ends[current]!] : undefined);
+    // Below the large-document limits the text is short enough to hold whole here.
+    const text = typeof searched === 'string' ? searched : searched.toString();
     if (this.lines?.text !== text) this.lines = new LineIndex(text);
     this.editor = editor;
     this.starts = starts;

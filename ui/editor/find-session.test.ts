@@ -6,7 +6,7 @@ vi.mock('../core/dialogs', () => ({ promptBox: vi.fn() }));
 import { promptBox } from '../core/dialogs';
 import { Editor } from './editor';
 import { SearchRunner, type WorkerLike } from './find-runner';
-import { attachSearch, SearchSession } from './find-session';
+import { attachSearch, SearchSession, SPAN_SEARCH_FROM } from './find-session';
 
 beforeAll(() => {
   HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
@@ -233,6 +233,41 @@ describe('replacing', () => {
     const { editor, session } = setup('abc');
     await session.replaceOne('x');
     expect(editor.getValue()).toBe('abc');
+  });
+});
+
+describe('a long document', () => {
+  // More than a million code units: plain queries are searched over the editor's chunks.
+  const line = 'alpha beta gamma\n';
+  const count = Math.ceil((SPAN_SEARCH_FROM + 1000) / line.length);
+
+  it('finds, counts and replaces without making the text one string', async () => {
+    const { editor, session, bar } = setup(line.repeat(count));
+    const whole = vi.spyOn(editor, 'getValue');
+    const middle = line.length * 5000 + 3;
+    editor.setSelection(middle);
+    bar.open('BETA');
+    const searching = session.runFind('BETA', bar.options());
+    // The match after the caret is shown before the rest is counted.
+    await vi.waitFor(() => expect(editor.selectionStart()).toBe(line.length * 5000 + 6));
+    await searching;
+    expect(bar.count.textContent).toBe(`5001 / ${count}`);
+    await session.replaceOne('delta');
+    expect(editor.snapshot().slice(line.length * 5000, line.length * 5001 + 2)).toBe('alpha delta gamma\na');
+    expect(editor.length).toBe(line.length * count + 1);
+    expect(bar.count.textContent).toBe(`5001 / ${count - 1}`);
+    expect(whole).not.toHaveBeenCalled();
+  });
+
+  it('drops a search that a newer one overtook', async () => {
+    const { session, bar } = setup(line.repeat(count));
+    const first = session.runFind('gamma', { caseSensitive: true, wholeWord: false, regex: false });
+    const second = session.runFind('alpha', { caseSensitive: true, wholeWord: false, regex: false });
+    await Promise.all([first, second]);
+    // The first search had shown its first match (at 11) before the second started there.
+    expect(bar.count.textContent).toBe(`2 / ${count}`);
+    expect(session.searchMatches.length).toBe(count);
+    expect(session.searchMatches[1]).toEqual({ start: line.length, end: line.length + 5 });
   });
 });
 

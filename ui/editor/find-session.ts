@@ -17,11 +17,17 @@
 //     takes too long is stopped and counts as no matches.
 //   * Only the matches in and near the view carry marks, and scrolling marks the ones that come
 //     into view (find-marks.ts), so that a common word in a long document stays fast to type.
+//   * A plain query in a text of a million code units or more is searched over the editor's
+//     chunks a span at a time, a few milliseconds per task (find-spans.ts): the first match at
+//     or after the caret is shown as soon as it is found, the counter reads "… / n…" while the
+//     rest is counted, and the whole text is never made one string for it.
 
 import { promptBox } from '../core/dialogs';
 import { translate, translatePlural } from '../core/i18n';
 import type { Editor } from './editor';
-import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, type Match, type SearchOptions } from './find';
+import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, searchPattern, type Match, type SearchOptions, type SearchPattern } from './find';
+import { searchFromCaret } from './find-spans';
+import type { PieceText } from './piece-text';
 import { SearchBar } from './find-bar';
 import { SearchMarks, type MarkedEditor } from './find-marks';
 import { SearchRunner, type FindResult } from './find-runner';
@@ -32,7 +38,9 @@ export type SearchEditor = MarkedEditor &
   Pick<
     Editor,
     | 'getValue'
+    | 'snapshot'
     | 'replaceAll'
+    | 'replaceSpan'
     | 'selectionStart'
     | 'selectionEnd'
     | 'setSelection'
@@ -54,7 +62,7 @@ export interface SearchHost {
 // What the last search ran over, so that Replace can tell whether its match still holds.
 interface Searched {
   editor: SearchEditor;
-  text: string;
+  text: string | PieceText;
   query: string;
   options: SearchOptions;
 }
@@ -98,7 +106,7 @@ export class SearchSession {
   openSearch(replace: boolean): void {
     const editor = this.host.activeEditor();
     if (!editor) return;
-    const selected = editor.getValue().slice(editor.selectionStart(), editor.selectionEnd());
+    const selected = editor.snapshot().slice(editor.selectionStart(), editor.selectionEnd());
     this.searchBar.open(selected.includes('\n') ? '' : selected, replace);
   }
 
@@ -110,8 +118,7 @@ export class SearchSession {
   async runFind(query: string, options: SearchOptions): Promise<void> {
     const editor = this.host.activeEditor();
     if (editor) {
-      const caret = editor.selectionStart();
-      await this.search(editor, query, options, (matches) => firstMatchFrom(matches, caret));
+      await this.search(editor, query, options, editor.selectionStart());
     }
   }
 
@@ -121,7 +128,7 @@ export class SearchSession {
     if (!editor) return;
     this.marks.show(
       editor,
-      this.searched?.text ?? editor.getValue(),
+      this.searched?.text ?? editor.snapshot(),
       this.matchStarts(),
       this.searchIndex,
       this.matchEnds(),
@@ -152,13 +159,13 @@ export class SearchSession {
     if (!editor || !m) return;
     const query = this.searchBar.query();
     const options = this.searchBar.options();
-    const text = editor.getValue();
+    const text = editor.snapshot();
     if (!this.stillHolds(editor, text, query, options)) {
-      const fresh = await this.search(editor, query, options, (matches) => firstMatchFrom(matches, m.start));
-      if (fresh === null || !containsMatch(this.searchMatches, m) || editor.getValue() !== text) return;
+      const fresh = await this.search(editor, query, options, m.start);
+      if (fresh === null || !containsMatch(this.searchMatches, m) || editor.snapshot() !== text) return;
     }
     const piece = replacementFor(text.slice(m.start, m.end), query, options, replacement);
-    editor.replaceAll(text.slice(0, m.start) + piece + text.slice(m.end));
+    editor.replaceSpan(m.start, m.end, piece);
     editor.setSelection(m.start + piece.length);
     await this.runFind(query, options);
   }
@@ -233,7 +240,7 @@ export class SearchSession {
   }
 
   // Whether the stored matches were found in exactly this text with this query and options.
-  private stillHolds(editor: SearchEditor, text: string, query: string, options: SearchOptions): boolean {
+  private stillHolds(editor: SearchEditor, text: string | PieceText, query: string, options: SearchOptions): boolean {
     const s = this.searched;
     return (
       s !== null &&
@@ -246,12 +253,17 @@ export class SearchSession {
     );
   }
 
-  // Runs one search over `editor`'s text and shows it with the match `pick` chooses as the
-  // current one. Resolves with the result, or null when a later search or a clear overtook it.
-  private search(editor: SearchEditor, query: string, options: SearchOptions, pick: (matches: Match[]) => number): Promise<FindResult | null> {
+  // Runs one search over `editor`'s text and shows it with the first match at or after `from`
+  // as the current one (the first of all when none follows). Resolves with the result, or null
+  // when a later search or a clear overtook it.
+  private search(editor: SearchEditor, query: string, options: SearchOptions, from: number): Promise<FindResult | null> {
     const gen = ++this.generation;
-    const text = editor.getValue();
-    const found = this.runner.find(text, query, options);
+    const pick = (matches: Match[]): number => firstMatchFrom(matches, from);
+    const text = editor.snapshot();
+    const plain = options.regex ? null : searchPattern(query, options);
+    if (plain && text.length >= SPAN_SEARCH_FROM) return this.searchInSpans(editor, query, options, text, plain, from, gen);
+    // A pattern needs the text whole (the worker takes it as one string).
+    const found = this.runner.find(typeof text === 'string' ? text : editor.getValue(), query, options);
     const finish = (result: FindResult): FindResult | null => {
       if (gen !== this.generation || this.host.activeEditor() !== editor) return null;
       this.show(editor, query, options, text, result, pick(result.matches));
@@ -262,7 +274,50 @@ export class SearchSession {
     return found.then(finish);
   }
 
-  private show(editor: SearchEditor, query: string, options: SearchOptions, text: string, result: FindResult, index: number): void {
+  // A plain search over the editor's chunks, a few milliseconds per task; the match to show is
+  // shown once known, the final list when the whole text was searched.
+  private async searchInSpans(
+    editor: SearchEditor,
+    query: string,
+    options: SearchOptions,
+    text: string | PieceText,
+    pattern: SearchPattern,
+    from: number,
+    gen: number,
+  ): Promise<FindResult | null> {
+    const live = (): boolean => gen === this.generation && this.host.activeEditor() === editor;
+    let shown = false;
+    let until = performance.now() + SLICE_MS;
+    const matches = await searchFromCaret(text, pattern, query.length, from, async (known) => {
+      if (!live()) return false;
+      if (!shown && known.firstKnown) {
+        shown = true;
+        this.showFirst(editor, query, known.first);
+      }
+      if (performance.now() < until) return true;
+      if (shown) this.searchBar.setCounting(known.found);
+      await nextTask();
+      until = performance.now() + SLICE_MS;
+      return live();
+    });
+    if (matches === null || !live()) return null;
+    const result = { matches, stopped: false };
+    this.show(editor, query, options, text, result, firstMatchFrom(matches, from));
+    return result;
+  }
+
+  // The match to show before the rest of the text is searched; Replace waits for the whole list.
+  private showFirst(editor: SearchEditor, query: string, first: Match | null): void {
+    this.searchMatches = first ? [first] : [];
+    this.searchIndex = 0;
+    this.stopped = false;
+    this.searched = null;
+    editor.setSearchLen(query.length || 1);
+    this.refreshSearch();
+    if (first) this.searchBar.setCounting(1);
+  }
+
+  private show(editor: SearchEditor, query: string, options: SearchOptions, text: string | PieceText, result: FindResult, index: number): void {
     this.searchMatches = result.matches;
     this.searchIndex = index;
     this.stopped = result.stopped;
@@ -270,6 +325,26 @@ export class SearchSession {
     editor.setSearchLen(query.length || 1);
     this.refreshSearch();
   }
+}
+
+/** Texts at least this long are searched span by span when the query is plain. */
+export const SPAN_SEARCH_FROM = 1 << 20;
+
+// Milliseconds of searching per task before the page gets its turn.
+const SLICE_MS = 8;
+
+// Resolves in a new task, after the page's waiting input and frames (a message task, which
+// unlike a timer is not held back after many nested calls).
+function nextTask(): Promise<void> {
+  if (typeof MessageChannel === 'undefined') return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 /** A command row as the controller's table takes it (the title is the English source text). */

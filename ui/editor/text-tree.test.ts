@@ -105,6 +105,20 @@ describe('the text tree against a plain string', () => {
     expect(back.join('')).toBe(whole.slice(123, 9000));
   });
 
+  it('hands out its chunks as a snapshot that later edits leave unchanged', () => {
+    const plain = 'head\n' + 'ascii line\n'.repeat(400) + 'tail';
+    const tree = TextTree.fromParts(['head\n', new TextEncoder().encode('ascii line\n'.repeat(400)), 'tail']);
+    tree.replace(2000, 2010, 'é\n😀');
+    const before = plain.slice(0, 2000) + 'é\n😀' + plain.slice(2010);
+    const parts = tree.parts();
+    expect(parts.some((part) => part instanceof Uint8Array)).toBe(true);
+    tree.replace(10, 3000, 'x');
+    tree.replace(0, 1, '');
+    const read = parts.map((part) => (typeof part === 'string' ? part : new TextDecoder().decode(part))).join('');
+    expect(read).toBe(before);
+    expect(tree.toString()).not.toBe(before);
+  });
+
   it('reads ASCII bytes as their characters, decoding them when read', () => {
     const text = 'line one\nline two\n'.repeat(500);
     const bytes = new TextEncoder().encode(text);

@@ -360,6 +360,21 @@ export class TextTree {
     return found;
   }
 
+  /**
+   * The text as its chunks in order, each a string or ASCII bytes. The chunks are never
+   * changed in place (an edit makes new ones), so the list stays the text of this moment.
+   */
+  parts(): TextPart[] {
+    const out: TextPart[] = [];
+    const walk = (node: Node): void => {
+      if (node.leaf) {
+        if (node.length > 0) out.push(node.src);
+      } else for (const kid of node.kids) walk(kid);
+    };
+    walk(this.root);
+    return out;
+  }
+
   /** The whole text as one string. */
   toString(): string {
     return this.slice(0, this.root.length);

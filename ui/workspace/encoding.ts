@@ -2,7 +2,18 @@
 // encoding, byte-order mark and line ending, and encoding back to the same form.
 // Pure functions; none of them fails.
 import type { KnownText } from '../editor/editor-lines';
+import { UTF8_MARK } from './text-encode';
 import { WINDOWS_1252_HIGH } from './windows-1252';
+
+export {
+  applyLineEnding,
+  encodedLength,
+  encodeText,
+  encodeTextPieces,
+  firstUnencodable,
+  markLength,
+  type EncodedPiece,
+} from './text-encode';
 
 /** The five encodings a document can carry. */
 export type EncodingId = 'utf-8' | 'utf-8-bom' | 'utf-16le' | 'utf-16be' | 'latin1';
@@ -36,14 +47,10 @@ export interface DecodedText {
 
 const SAMPLE_BYTES = 8192;
 
-const UTF8_MARK: readonly number[] = [0xef, 0xbb, 0xbf];
 
 /** True on a machine that keeps the low byte of a number first. */
 export const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
-// Built once: character code to Windows-1252 byte, for the 32 bytes that differ from
-// their code point.
-const WINDOWS_1252_REVERSE = new Map<number, number>(WINDOWS_1252_HIGH.map((code, i) => [code, 0x80 + i]));
 
 // ignoreBOM keeps a mark inside the content as a character: only the decoder's own
 // leading mark check may remove one.
@@ -266,164 +273,6 @@ export function normalizeLineEndings(text: string): string {
   // pairs are gone stood alone (or before a pair), and each is one break.
   const paired = text.replaceAll('\r\n', '\n');
   return paired.indexOf('\r') < 0 ? paired : paired.replaceAll('\r', '\n');
-}
-
-/** Every LF becomes the given ending. */
-export function applyLineEnding(text: string, eol: LineEnding): string {
-  return eol === '\n' ? text : text.replace(/\n/g, eol);
-}
-
-// The mark and the code units in the machine's own order through a typed array, then the
-// bytes of each unit swapped when the file wants the other order.
-function encodeUtf16(text: string, littleEndian: boolean, mark: boolean): Uint8Array {
-  const first = mark ? 1 : 0;
-  const out = new Uint8Array((first + text.length) * 2);
-  const units = new Uint16Array(out.buffer);
-  if (mark) units[0] = 0xfeff;
-  for (let i = 0; i < text.length; i++) units[i + first] = text.charCodeAt(i);
-  if (littleEndian !== MACHINE_LITTLE_ENDIAN) {
-    for (let i = 0; i < out.length; i += 2) {
-      const first = out[i]!;
-      out[i] = out[i + 1]!;
-      out[i + 1] = first;
-    }
-  }
-  return out;
-}
-
-/** The Windows-1252 byte of a UTF-16 code unit, or -1 when the code page has none. */
-function windows1252Byte(code: number): number {
-  if (code < 0x80 || (code >= 0xa0 && code <= 0xff)) return code;
-  return WINDOWS_1252_REVERSE.get(code) ?? -1;
-}
-
-// A character the code page cannot hold is written as "?" so the file stays valid
-// Windows-1252; `firstUnencodable` lets the caller warn before that happens.
-function encodeWindows1252(text: string): Uint8Array {
-  const out = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) {
-    const byte = windows1252Byte(text.charCodeAt(i));
-    out[i] = byte < 0 ? 0x3f : byte;
-  }
-  return out;
-}
-
-const utf8Encoder = new TextEncoder();
-
-
-/** One piece of an encoded text, and whether the text ends with it. */
-export interface EncodedPiece {
-  body: Uint8Array;
-  last: boolean;
-}
-
-// UTF-8 straight into pieces of at most `pieceSize` bytes with `encodeInto`, which in
-// browsers is several times faster than `encode` on a large text. Each call is given as
-// many code units as the piece has bytes left, and every unit needs at least one byte, so
-// a unit cut from its partner by the slice never fits: a pair is never written in halves.
-function* utf8Pieces(text: string, mark: boolean, pieceSize: number): Generator<EncodedPiece> {
-  let at = 0;
-  let first = true;
-  do {
-    const markBytes = first && mark ? UTF8_MARK.length : 0;
-    // Three bytes per code unit is the most the rest can need.
-    const piece = new Uint8Array(Math.min(pieceSize, markBytes + (text.length - at) * 3));
-    if (markBytes) piece.set(UTF8_MARK);
-    let filled = markBytes;
-    first = false;
-    while (at < text.length && filled < piece.length) {
-      const end = Math.min(text.length, at + piece.length - filled);
-      const { read, written } = utf8Encoder.encodeInto(text.slice(at, end), piece.subarray(filled));
-      at += read;
-      filled += written;
-      if (at < end) break; // the next character does not fit
-    }
-    yield { body: piece.subarray(0, filled), last: at >= text.length };
-  } while (at < text.length);
-}
-
-/** How many bytes the byte-order mark takes at the start of a file in this form. */
-export function markLength(encoding: EncodingId, bom: boolean): number {
-  if (encoding === 'utf-16le' || encoding === 'utf-16be') return 2;
-  if (encoding === 'utf-8-bom' || (encoding === 'utf-8' && bom)) return 3;
-  return 0;
-}
-
-/**
- * The bytes of `encodeText` in pieces of at most `pieceSize` bytes (at least 4), each made
- * when it is asked for, so that the first piece of a large text can be on its way while
- * the rest is still being encoded. There is always at least one piece; the last says so.
- * Without `withMark` the text is encoded as it would stand inside a file: no mark.
- */
-export function* encodeTextPieces(
-  text: string,
-  encoding: EncodingId,
-  bom: boolean,
-  eol: LineEnding,
-  pieceSize: number,
-  withMark = true,
-): Generator<EncodedPiece> {
-  const body = applyLineEnding(text, eol);
-  const mark = withMark && markLength(encoding, bom) > 0;
-  if (encoding === 'utf-8' || encoding === 'utf-8-bom') {
-    yield* utf8Pieces(body, mark, pieceSize);
-    return;
-  }
-  const bytes = encoding === 'latin1' ? encodeWindows1252(body) : encodeUtf16(body, encoding === 'utf-16le', mark);
-  let at = 0;
-  do {
-    const end = Math.min(bytes.length, at + pieceSize);
-    yield { body: bytes.subarray(at, end), last: end >= bytes.length };
-    at = end;
-  } while (at < bytes.length);
-}
-
-/**
- * How many bytes the characters from `from` to `to` of `text` (LF line breaks) take in a
- * file of this encoding and line ending, without encoding them. A range must not begin
- * or end between the two halves of a pair.
- */
-export function encodedLength(text: string, from: number, to: number, encoding: EncodingId, eol: LineEnding): number {
-  let breaks = 0;
-  for (let at = text.indexOf('\n', from); at >= 0 && at < to; at = text.indexOf('\n', at + 1)) breaks++;
-  const extra = breaks * (eol.length - 1);
-  if (encoding === 'latin1') return to - from + extra;
-  if (encoding === 'utf-16le' || encoding === 'utf-16be') return (to - from + extra) * 2;
-  let bytes = extra;
-  for (let i = from; i < to; i++) {
-    const code = text.charCodeAt(i);
-    if (code < 0x80) bytes += 1;
-    else if (code < 0x800) bytes += 2;
-    else if (code >= 0xd800 && code <= 0xdbff && i + 1 < to && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
-      bytes += 4;
-      i++;
-    } else bytes += 3; // the rest of the plane, and a half pair alone (written as U+FFFD)
-  }
-  return bytes;
-}
-
-const WHOLE_TEXT_PIECE = 8 * 1024 * 1024;
-
-/** Turns text (LF line breaks) into the bytes of a file in the given form. */
-export function encodeText(text: string, encoding: EncodingId, bom: boolean, eol: LineEnding): Uint8Array {
-  const pieces = [...encodeTextPieces(text, encoding, bom, eol, WHOLE_TEXT_PIECE)];
-  const out = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.body.length, 0));
-  let at = 0;
-  for (const piece of pieces) {
-    out.set(piece.body, at);
-    at += piece.body.length;
-  }
-  return out;
-}
-
-/**
- * The index of the first character that the encoding cannot hold (only Windows-1252 can
- * lack characters), or -1 when the whole text can be written faithfully.
- */
-export function firstUnencodable(text: string, encoding: EncodingId): number {
-  if (encoding !== 'latin1') return -1;
-  for (let i = 0; i < text.length; i++) if (windows1252Byte(text.charCodeAt(i)) < 0) return i;
-  return -1;
 }
 
 /** The status bar's label of an encoding. */

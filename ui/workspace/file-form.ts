@@ -16,7 +16,8 @@ import { translate } from '../core/i18n';
 import { visibleName } from '../core/visible-name';
 import { isDirty, type Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
-import { decodeTextAs, encodingLabel, firstUnencodable, type EncodingId, type LineEnding } from './encoding';
+import { decodeTextAs, encodingLabel, type EncodingId, type LineEnding } from './encoding';
+import { characterAt, firstUnencodable } from './text-encode';
 import { isFileSource } from './file-source';
 import { ReadProgress } from './read-progress';
 import { saveLikeSaveCommand, type FileForm, type SaveServices } from './save-flow';
@@ -129,13 +130,13 @@ export async function reopenWithEncoding(host: FormHost, doc: Doc, encoding: Enc
  * true when a file was written.
  */
 export async function saveWithEncoding(host: DocumentsHost, doc: Doc, encoding: EncodingId, services: SaveServices): Promise<boolean> {
-  const text = doc.editor.getValue();
+  const text = doc.editor.snapshot();
   const at = firstUnencodable(text, encoding);
   if (at >= 0) {
     host.toast(
       translate('"{name}" was not saved: Windows-1252 cannot store characters it holds, such as "{char}".', {
         name: visibleName(doc.name),
-        char: String.fromCodePoint(text.codePointAt(at)!),
+        char: characterAt(text, at),
       }),
       'error',
     );

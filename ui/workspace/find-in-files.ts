@@ -506,7 +506,7 @@ export function attachFindInFiles(files: DocumentFiles): Feature {
             return;
           }
           const editor = app.active?.editor;
-          const selected = editor ? editor.getValue().slice(editor.selectionStart(), editor.selectionEnd()) : '';
+          const selected = editor ? editor.snapshot().slice(editor.selectionStart(), editor.selectionEnd()) : '';
           panelFor(app).open(selected.includes('\n') ? '' : selected);
         },
       },

@@ -29,8 +29,9 @@ export function isDocOf(doc: Doc, drive: string, path: readonly string[], name: 
 function diskImageOf(decoded: DecodedText, size: number, id: string | undefined): DiskImage {
   const { encoding, bom, eol } = decoded;
   return {
+    // The reader's pieces where it kept them: the whole string is not made for a save.
     get text() {
-      return decoded.text;
+      return decoded.known?.text ?? decoded.text;
     },
     size,
     ...(id === undefined ? {} : { id }),

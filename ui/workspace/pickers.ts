@@ -15,7 +15,7 @@ export function redetectLanguage(app: App): void {
   const doc = app.active;
   if (!doc) return;
   doc.manualLanguage = false;
-  doc.language = detectLanguage(doc.name, doc.editor.getValue()).id;
+  doc.language = detectLanguage(doc.name, doc.editor.lineText(0)).id;
   applyDocLanguage(doc);
   app.updateStatus(doc.editor.status());
   app.toast(translate('Language: {name}', { name: languageById(doc.language).name }));

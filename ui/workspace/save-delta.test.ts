@@ -5,11 +5,23 @@ import type { OutgoingChunk } from '../core/native-fs';
 import { encodeText, type EncodingId, type LineEnding } from './encoding';
 import { keepingWrite, KEEP_FROM_BYTES, type DiskImage } from './save-delta';
 import { randomSource, type Random } from '../../tests/support/seeded-random';
+import { PieceText } from '../editor/piece-text';
 
 // Characters of every width, line breaks and pairs, from a small alphabet so that edits
 // often meet equal neighbours (the borders then have to be found with care).
 const ALPHABET = ['a', 'b', '\n', 'é', '€', '😀', '😁', '\u00ff'];
 const LATIN_ALPHABET = ['a', 'b', '\n', 'é', '€', '\u00ff'];
+
+// `text` as pieces cut at random places (a pair may be cut), as the editor's chunks hold it.
+function inPieces(random: Random, text: string): PieceText {
+  const pieces: string[] = [];
+  for (let at = 0; at < text.length; ) {
+    const end = Math.min(text.length, at + 1 + random.int(9));
+    pieces.push(text.slice(at, end));
+    at = end;
+  }
+  return new PieceText(pieces);
+}
 
 function text(random: Random, alphabet: string[], length: number): string {
   let out = '';
@@ -56,9 +68,11 @@ describe('keepingWrite', () => {
       const removed = random.int(before.length - at + 1);
       const after = before.slice(0, at) + text(random, alphabet, random.int(6)) + before.slice(at + removed);
       const oldBytes = encodeText(before, encoding, bom, eol);
-      const disk: DiskImage = { text: before, size: oldBytes.length, encoding, bom, eol };
+      // Every other case reads both texts in pieces, as a save of a long document does.
+      const pieces = seed % 2 === 0;
+      const disk: DiskImage = { text: pieces ? inPieces(random, before) : before, size: oldBytes.length, encoding, bom, eol };
       const pieceSize = 4 + random.int(12);
-      const write = keepingWrite(disk, after, { encoding, bom, eol }, pieceSize, 0)!;
+      const write = keepingWrite(disk, pieces ? inPieces(random, after) : after, { encoding, bom, eol }, pieceSize, 0)!;
       const expected = [...encodeText(after, encoding, bom, eol)];
       expect({ seed, bytes: applyChunks(oldBytes, write.chunks, pieceSize) }).toEqual({ seed, bytes: expected });
       expect(write.size).toBe(expected.length);

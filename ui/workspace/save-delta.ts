@@ -4,11 +4,13 @@
 // file and only the changed middle travels.
 
 import type { OutgoingChunk } from '../core/native-fs';
-import { encodedLength, encodeTextPieces, markLength, type EncodingId, type LineEnding } from './encoding';
+import type { EncodingId, LineEnding } from './encoding';
+import { encodedLength, encodeTextPieces, markLength, type SourceText, type SpanText } from './text-encode';
 
 /** What a file holds, as far as the page knows: exactly `encodeText(text, encoding, bom, eol)`, `size` bytes. */
 export interface DiskImage {
-  text: string;
+  /** A string, or a text read in parts (a reader's pieces, the editor's chunks). */
+  text: SourceText;
   size: number;
   /** The host's `id` of the file holding those bytes; without it nothing of the file is kept. */
   id?: string;
@@ -24,7 +26,7 @@ const BLOCK = 1 << 16;
 
 // The length of the common start of `a` and `b`: whole blocks compared natively first,
 // then the block where they part, ever more finely.
-function commonPrefixLength(a: string, b: string): number {
+function commonPrefixLength(a: SpanText, b: SpanText): number {
   const limit = Math.min(a.length, b.length);
   let at = 0;
   for (let block = BLOCK; block >= 1; block >>= 4) {
@@ -34,7 +36,7 @@ function commonPrefixLength(a: string, b: string): number {
 }
 
 // The length of the common end of `a` and `b`, at most `limit` code units.
-function commonSuffixLength(a: string, b: string, limit: number): number {
+function commonSuffixLength(a: SpanText, b: SpanText, limit: number): number {
   let length = 0;
   for (let block = BLOCK; block >= 1; block >>= 4) {
     while (length + block <= limit && a.slice(a.length - length - block, a.length - length) === b.slice(b.length - length - block, b.length - length)) length += block;
@@ -44,6 +46,7 @@ function commonSuffixLength(a: string, b: string, limit: number): number {
 
 const isHighSurrogate = (code: number): boolean => (code & 0xfc00) === 0xd800;
 const isLowSurrogate = (code: number): boolean => (code & 0xfc00) === 0xdc00;
+const codeAt = (text: SpanText, at: number): number => text.slice(at, at + 1).charCodeAt(0);
 
 /** The chunks of a save that keeps what did not change, and the file's size after it. */
 export interface KeepingWrite {
@@ -58,7 +61,7 @@ export interface KeepingWrite {
  */
 export function keepingWrite(
   disk: DiskImage,
-  text: string,
+  text: SourceText,
   form: Omit<DiskImage, 'text' | 'size'>,
   pieceSize: number,
   keepFrom = KEEP_FROM_BYTES,
@@ -68,8 +71,8 @@ export function keepingWrite(
   let prefix = commonPrefixLength(old, text);
   let suffix = commonSuffixLength(old, text, Math.min(old.length, text.length) - prefix);
   // A pair split by either border would be counted and encoded in halves.
-  if (prefix > 0 && isHighSurrogate(text.charCodeAt(prefix - 1))) prefix--;
-  if (suffix > 0 && isLowSurrogate(text.charCodeAt(text.length - suffix))) suffix--;
+  if (prefix > 0 && isHighSurrogate(codeAt(text, prefix - 1))) prefix--;
+  if (suffix > 0 && isLowSurrogate(codeAt(text, text.length - suffix))) suffix--;
 
   const { encoding, eol } = form;
   const oldMiddle = encodedLength(old, prefix, old.length - suffix, encoding, eol);
@@ -85,12 +88,12 @@ export function keepingWrite(
   }
   if (prefixBytes < 0 || suffixBytes < 0) return null;
 
-  const middle = text.slice(prefix, text.length - suffix);
-  const size = prefixBytes + encodedLength(middle, 0, middle.length, encoding, eol) + suffixBytes;
+  const middleEnd = text.length - suffix;
+  const size = prefixBytes + encodedLength(text, prefix, middleEnd, encoding, eol) + suffixBytes;
   function* chunks(): Generator<OutgoingChunk> {
     let first = true;
     // Nothing kept at the end (text added at the end, say): the middle's last piece ends the file.
-    for (const piece of encodeTextPieces(middle, encoding, form.bom, eol, pieceSize, false)) {
+    for (const piece of encodeTextPieces(text, encoding, form.bom, eol, pieceSize, false, prefix, middleEnd)) {
       yield { body: piece.body, last: piece.last && suffixBytes === 0, ...(first ? { keep: [0, prefixBytes] as const } : {}) };
       first = false;
     }

@@ -34,7 +34,8 @@ import { detectLanguage } from '../editor/languages';
 import { isDirty, type Doc } from './doc';
 import { refreshStatusOf, reportFailure, type DocumentsHost } from './documents-host';
 import { CHUNK_SIZE } from '../core/native-fs';
-import { encodeText, encodeTextPieces, encodingLabel, firstUnencodable } from './encoding';
+import { encodingLabel } from './encoding';
+import { characterAt, encodeText, encodeTextPieces, firstUnencodable, type SourceText } from './text-encode';
 import { askBeforeReplacing, isOwnFile } from './replace-question';
 import { keepingWrite, type DiskImage } from './save-delta';
 import { isFileSource, type FileSource } from './file-source';
@@ -109,7 +110,7 @@ export function formToSave(doc: Doc): FileForm {
  * The questions asked before `text` of `doc` is written anywhere in `form` (which may become
  * UTF-8); true when both agree.
  */
-async function mayWrite(doc: Doc, text: string, form: FileForm): Promise<boolean> {
+async function mayWrite(doc: Doc, text: SourceText, form: FileForm): Promise<boolean> {
   return (await agreesToReplacedBytes(doc)) && (await encodingHolds(doc, text, form));
 }
 
@@ -119,10 +120,10 @@ async function mayWrite(doc: Doc, text: string, form: FileForm): Promise<boolean
  * saving as UTF-8 (`form` changes, and the document's encoding with it once written) and not
  * saving. True to go on.
  */
-async function encodingHolds(doc: Doc, text: string, form: FileForm): Promise<boolean> {
+async function encodingHolds(doc: Doc, text: SourceText, form: FileForm): Promise<boolean> {
   const at = firstUnencodable(text, form.encoding);
   if (at < 0) return true;
-  const character = String.fromCodePoint(text.codePointAt(at)!);
+  const character = characterAt(text, at);
   const answer = await choiceBox<'utf-8'>(
     translate('Characters not in Windows-1252'),
     translate('"{name}" holds characters that Windows-1252 cannot store, such as "{char}". Save it as UTF-8 instead?', {
@@ -168,7 +169,8 @@ async function saveDocNow(host: DocumentsHost, doc: Doc, wanted?: FileForm): Pro
   const where = [...doc.path, doc.name];
   try {
     // The text of this moment is what gets written; typing during the write keeps the mark.
-    const text = doc.editor.getValue();
+    // A long text is read chunk by chunk as it is encoded, never made one string.
+    const text = doc.editor.snapshot();
     const form = { ...(wanted ?? formToSave(doc)) };
     if (!(await mayWrite(doc, text, form))) return false;
     let answered: Entry | null;
@@ -238,7 +240,7 @@ async function fromTheFirstChunk(write: () => Promise<Entry | null>): Promise<En
 export async function writeText(
   source: FileSource,
   where: string[],
-  text: string,
+  text: SourceText,
   form: Omit<DiskImage, 'text' | 'size'>,
   date: number | null,
   disk?: DiskImage,
@@ -272,7 +274,7 @@ export async function writeText(
  */
 export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveServices, wanted?: FileForm): Promise<boolean> {
   if (!services.isNative()) {
-    const text = doc.editor.getValue();
+    const text = doc.editor.snapshot();
     const form = { ...(wanted ?? formToSave(doc)) };
     if (!(await mayWrite(doc, text, form))) return false;
     services.download(encodeText(text, form.encoding, form.bom, form.eol), doc.name || 'untitled.txt');
@@ -294,7 +296,8 @@ export async function saveDocAs(host: DocumentsHost, doc: Doc, services: SaveSer
   doc.drive = target.vfs.drive;
   doc.path = [...target.path];
   doc.name = target.name;
-  doc.language = detectLanguage(doc.name, doc.editor.getValue()).id;
+  // The content's part of the detection reads the first line alone.
+  doc.language = detectLanguage(doc.name, doc.editor.lineText(0)).id;
   doc.manualLanguage = false;
   host.applyDocLanguage(doc);
   host.renderTabs();

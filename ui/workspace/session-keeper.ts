@@ -143,7 +143,7 @@ export class SessionKeeper {
       if (!this.isDue(entry, force)) continue;
       const version = entry.version;
       try {
-        await this.store.writeText(this.keyOf(doc), doc.editor.getValue());
+        await this.store.writeText(this.keyOf(doc), doc.editor.snapshot());
         entry.kept = version;
         entry.stored = true;
       } catch (error) {

@@ -3,7 +3,7 @@
 
 import { invoke, type Entry } from '../core/bridge';
 import { CHUNK_SIZE, type OutgoingChunk } from '../core/native-fs';
-import { encodeTextPieces } from './encoding';
+import { encodeTextPieces, type SourceText } from './text-encode';
 import { keepingWrite, type DiskImage } from './save-delta';
 import type { SessionIndex } from './session-record';
 
@@ -55,7 +55,7 @@ export class SessionStoreClient {
    * before it travels; the file is replaced in one step by the last chunk. Of a large text
    * kept before, only what changed since travels (the whole text when that fails).
    */
-  async writeText(key: string, text: string): Promise<void> {
+  async writeText(key: string, text: SourceText): Promise<void> {
     const image = this.images.get(key);
     this.images.delete(key);
     const keeping = image ? keepingWrite(image, text, BACKUP_FORM, PART_SIZE) : null;
@@ -74,7 +74,7 @@ export class SessionStoreClient {
     this.images.delete(key);
   }
 
-  private async send(key: string, text: string, parts: Iterable<OutgoingChunk>): Promise<Entry | null> {
+  private async send(key: string, text: SourceText, parts: Iterable<OutgoingChunk>): Promise<Entry | null> {
     const tag = randomName(12);
     const chunks = pacedChunks(parts, CHUNK_SIZE);
     let next = await chunks.next();
