@@ -11,7 +11,7 @@ import { extname, join, normalize, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { freePort, useServedDrive } from './harness';
-import { openFromDrive, runCommand } from './page-actions';
+import { chooseFromDrive, openFromDrive, runCommand } from './page-actions';
 
 const DIST = resolve(process.env.ORVELI_DIST ?? 'dist');
 
@@ -105,12 +105,7 @@ describe('with the host', () => {
     writeFileSync(onDrive('shown.txt'), 'shown\n');
     writeFileSync(onDrive('slow.txt'), 'line\n'.repeat(400_000));
     await openFromDrive(page, 'shown.txt');
-    await page.keyboard.press('Control+o');
-    await page.waitForSelector('.fb-dlg .fb-list');
-    await page.fill('.fb-path', 'D:\\slow.txt');
-    await page.press('.fb-path', 'Enter');
-    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("slow.txt"))');
-    await page.click('.fb-btns .btn.primary');
+    await chooseFromDrive(page, 'slow.txt');
     await page.keyboard.type('XYZ');
     await expect.poll(tabName).toBe('slow.txt');
     expect(await page.locator('.tabs .tab-name').allTextContents()).toContain('shown.txt');

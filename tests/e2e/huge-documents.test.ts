@@ -5,6 +5,7 @@ import { closeSync, openSync, readFileSync, statSync, writeSync } from 'node:fs'
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { useServedDrive } from './harness';
+import { chooseFromDrive } from './page-actions';
 
 const served = useServedDrive('orveli-huge-e2e-');
 
@@ -46,12 +47,7 @@ describe('a 100 MiB file', () => {
     const markAt = writeSource(path, 899_999);
     expect(statSync(path).size).toBe(SIZE);
 
-    await page.keyboard.press('Control+o');
-    await page.waitForSelector('.fb-dlg .fb-list');
-    await page.fill('.fb-path', 'D:\\huge.js');
-    await page.press('.fb-path', 'Enter');
-    await page.waitForSelector('.fb-row:has(.fb-nm:text-is("huge.js"))');
-    await page.click('.fb-btns .btn.primary');
+    await chooseFromDrive(page, 'huge.js');
     const question = page.locator('.dialog[aria-label="Large file"]');
     await question.waitFor({ timeout: 30_000 });
     await question.getByRole('button', { name: 'Open anyway', exact: true }).click();

@@ -5,14 +5,19 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { expect } from 'vitest';
 
-/** Opens `name` in `folder` of drive D through Ctrl+O and the file browser's path bar. */
-export async function openFromDrive(page: Page, name: string, folder: string[] = []): Promise<void> {
+/** Chooses `name` in `folder` of drive D through Ctrl+O and the file browser's path bar, and presses Open. */
+export async function chooseFromDrive(page: Page, name: string, folder: string[] = []): Promise<void> {
   await page.keyboard.press('Control+o');
   await page.waitForSelector('.fb-dlg .fb-list');
   await page.fill('.fb-path', `D:\\${[...folder, name].join('\\')}`);
   await page.press('.fb-path', 'Enter');
   await page.waitForSelector(`.fb-row:has(.fb-nm:text-is("${name}"))`);
   await page.click('.fb-btns .btn.primary');
+}
+
+/** Opens `name` in `folder` of drive D through Ctrl+O and the file browser's path bar. */
+export async function openFromDrive(page: Page, name: string, folder: string[] = []): Promise<void> {
+  await chooseFromDrive(page, name, folder);
   await page.waitForSelector('.fb-dlg', { state: 'detached' });
   await expect.poll(() => page.textContent('.tabs .tab.on .tab-name')).toBe(name);
 }
