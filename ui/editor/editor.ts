@@ -23,6 +23,7 @@
 //                 scroll ─▶ syncScroll ─▶ (window left behind? draw the new window) ─▶ place
 //                                          bar and marks
 
+import { runInNextTask } from '../core/next-task';
 import './editor.css';
 import { execInsert, historyCommand, replaceInControl } from './editor-control';
 import { DiffTracker, type SlicedText } from './editor-diff';
@@ -1140,16 +1141,7 @@ export class Editor {
   // call that edits or reads the widget, runs the waiting keys first.
   private deferKey(run: () => void): void {
     this.pendingKeys.push(run);
-    if (this.pendingKeys.length > 1) return;
-    const view = this.ta.ownerDocument.defaultView;
-    const Channel = view?.MessageChannel ?? globalThis.MessageChannel;
-    if (!Channel) return void setTimeout(() => this.runPendingKeys(), 0);
-    const channel = new Channel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      this.runPendingKeys();
-    };
-    channel.port2.postMessage(null);
+    if (this.pendingKeys.length === 1) runInNextTask(() => this.runPendingKeys(), this.ta.ownerDocument.defaultView);
   }
 
   private runPendingKeys(): void {

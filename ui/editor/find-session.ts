@@ -23,6 +23,7 @@
 //     rest is counted, and the whole text is never made one string for it.
 
 import { promptBox } from '../core/dialogs';
+import { nextTask } from '../core/next-task';
 import { translate, translatePlural } from '../core/i18n';
 import type { Editor } from './editor';
 import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, searchPattern, type Match, type SearchOptions, type SearchPattern } from './find';
@@ -332,20 +333,6 @@ export const SPAN_SEARCH_FROM = 1 << 20;
 
 // Milliseconds of searching per task before the page gets its turn.
 const SLICE_MS = 8;
-
-// Resolves in a new task, after the page's waiting input and frames (a message task, which
-// unlike a timer is not held back after many nested calls).
-function nextTask(): Promise<void> {
-  if (typeof MessageChannel === 'undefined') return new Promise((resolve) => setTimeout(resolve, 0));
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 /** A command row as the controller's table takes it (the title is the English source text). */
 export interface FeatureCommandRow {

@@ -12,12 +12,7 @@
 // caret, the two are joined at the first match they share.
 
 import type { Match, SearchPattern } from './find';
-
-/** A text read in spans. */
-export interface SpanText {
-  readonly length: number;
-  slice(from: number, to: number): string;
-}
+import type { SpanText } from './piece-text';
 
 /** Code units scanned as one span. */
 export const SPAN_UNITS = 1 << 18;

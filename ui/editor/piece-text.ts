@@ -12,6 +12,12 @@
 /** A decoded piece, or bytes that are all below 0x80. */
 export type TextPiece = string | Uint8Array;
 
+/** A text read in spans (a string, a reader's pieces, a snapshot of the editor's chunks). */
+export interface SpanText {
+  readonly length: number;
+  slice(from: number, to: number): string;
+}
+
 /** Where the pieces of a text whose line breaks are CR LF lie in it (see `PieceText`). */
 export interface CrlfLayout {
   /** Where each piece ends, in code units of the text (each CR LF read as LF). */

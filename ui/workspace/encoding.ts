@@ -2,7 +2,7 @@
 // encoding, byte-order mark and line ending, and encoding back to the same form.
 // Pure functions; none of them fails.
 import type { KnownText } from '../editor/editor-lines';
-import { UTF8_MARK } from './text-encode';
+import { MACHINE_LITTLE_ENDIAN, UTF8_MARK } from './text-encode';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
 export {
@@ -11,6 +11,7 @@ export {
   encodeText,
   encodeTextPieces,
   firstUnencodable,
+  MACHINE_LITTLE_ENDIAN,
   markLength,
   type EncodedPiece,
 } from './text-encode';
@@ -46,11 +47,6 @@ export interface DecodedText {
 }
 
 const SAMPLE_BYTES = 8192;
-
-
-/** True on a machine that keeps the low byte of a number first. */
-export const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
-
 
 // ignoreBOM keeps a mark inside the content as a character: only the decoder's own
 // leading mark check may remove one.

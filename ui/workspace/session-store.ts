@@ -6,6 +6,7 @@ import { CHUNK_SIZE, type OutgoingChunk } from '../core/native-fs';
 import { encodeTextPieces, type SourceText } from './text-encode';
 import { keepingWrite, type DiskImage } from './save-delta';
 import type { SessionIndex } from './session-record';
+import { nextTask } from '../core/next-task';
 
 /** One kept session as the host lists it. */
 export interface KeptSession {
@@ -128,19 +129,6 @@ async function* pacedChunks(parts: Iterable<OutgoingChunk>, chunkSize: number): 
     bodies.push(part.body instanceof Blob ? part.body : new Blob([part.body as Uint8Array<ArrayBuffer>]));
     size += part.body instanceof Blob ? part.body.size : part.body.length;
     if (part.last || size + PART_SIZE > chunkSize) yield chunk(part.last);
-    if (!part.last) await pauseForPage();
+    if (!part.last) await nextTask();
   }
-}
-
-// Lets waiting input and frames run. A message task is not held back the way a chain of
-// zero-delay timers is (4 ms each after a few).
-function pauseForPage(): Promise<void> {
-  return new Promise((resume) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resume();
-    };
-    channel.port2.postMessage(null);
-  });
 }

@@ -2,17 +2,12 @@
 // a text given whole or as the parts it is held in (the editor's chunks, a reader's pieces).
 // A large text is encoded part by part into pieces of bounded size, so a save never makes the
 // document one string or one byte array. Pure functions; none of them fails.
+import type { SpanText } from '../editor/piece-text';
+import type { TextPart } from '../editor/text-tree';
 import type { EncodingId, LineEnding } from './encoding';
 import { WINDOWS_1252_HIGH } from './windows-1252';
 
-/** A part of a text: decoded characters, or bytes that are all below 0x80 (LF line breaks). */
-export type TextPart = string | Uint8Array;
-
-/** A text read in spans (a string, a reader's pieces, a snapshot of the editor's chunks). */
-export interface SpanText {
-  readonly length: number;
-  slice(from: number, to: number): string;
-}
+export type { SpanText, TextPart };
 
 /** A text read part by part, in order, besides in spans. */
 export interface PartedText extends SpanText {
@@ -30,7 +25,8 @@ export interface EncodedPiece {
 
 export const UTF8_MARK: readonly number[] = [0xef, 0xbb, 0xbf];
 
-const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+/** True on a machine that keeps the low byte of a number first. */
+export const MACHINE_LITTLE_ENDIAN = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 // Built once: character code to Windows-1252 byte, for the 32 bytes that differ from
 // their code point.
