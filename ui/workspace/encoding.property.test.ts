@@ -5,11 +5,11 @@ import { describe, expect, it } from 'vitest';
 import { decodeText, encodeText, encodeTextPieces, encodingLabel, type EncodingId, type LineEnding } from './encoding';
 import { PieceDecoder } from './piece-decoder';
 import { WINDOWS_1252_HIGH } from './windows-1252';
+import { ENCODING_FORMS, LINE_ENDINGS } from '../../tests/support/encoding-forms';
 import { randomSource, type Random } from '../../tests/support/seeded-random';
 
 
 const SEEDS = Array.from({ length: 300 }, (_, i) => i + 1);
-const ENDINGS: readonly LineEnding[] = ['\n', '\r\n', '\r'];
 
 /** One character of any plane: ASCII, Latin, other BMP scripts, or beyond the BMP (a surrogate pair). */
 function anyCharacter(random: Random): string {
@@ -55,7 +55,7 @@ describe('any text encodes and decodes back to itself', () => {
       const random = randomSource(seed);
       let text = randomText(random, anyCharacter);
       if (encoding === 'utf-8' && !bom) text = text.replace(/^\ufeff+/, '');
-      const eol = random.pick(ENDINGS);
+      const eol = random.pick(LINE_ENDINGS);
       const decoded = decodeText(encodeText(text, encoding, bom, eol));
       expect({ seed, text: decoded.text }).toEqual({ seed, text });
       expect(encodingLabel(decoded.encoding, decoded.bom)).toBe(encodingLabel(encoding, bom));
@@ -70,7 +70,7 @@ describe('any text encodes and decodes back to itself', () => {
       // single-byte sample well above its 2% mark, so the decoder must pick Windows-1252.
       const body = randomText(random, (r) => (r.next() < 0.3 ? r.pick(WINDOWS_1252_CHARS.slice(128)) : r.pick(WINDOWS_1252_CHARS.slice(1, 128))));
       const text = `é!${body}`;
-      const eol = random.pick(ENDINGS);
+      const eol = random.pick(LINE_ENDINGS);
       const decoded = decodeText(encodeText(text, 'latin1', false, eol));
       expect({ seed, text: decoded.text, encoding: decoded.encoding }).toEqual({ seed, text, encoding: 'latin1' });
     }
@@ -146,7 +146,7 @@ describe('bytes that decode cleanly, with uniform line endings, encode back byte
     const seen = new Set<EncodingId>();
     for (const seed of SEEDS) {
       const random = randomSource(seed);
-      const eol = random.pick(ENDINGS);
+      const eol = random.pick(LINE_ENDINGS);
       const bytes = byteFlavours[flavour]!(random, eol);
       const decoded = decodeText(bytes);
       // Whatever was not read as a replacement must come back exactly.
@@ -164,20 +164,11 @@ describe('bytes that decode cleanly, with uniform line endings, encode back byte
 });
 
 describe('encoded pieces', () => {
-  const forms: [EncodingId, boolean][] = [
-    ['utf-8', false],
-    ['utf-8', true],
-    ['utf-8-bom', true],
-    ['utf-16le', true],
-    ['utf-16be', true],
-    ['latin1', false],
-  ];
-
-  it.each(forms)('join to the whole encoding in %s (mark flag %s), each within its size, the last marked', (encoding, bom) => {
+  it.each(ENCODING_FORMS)('join to the whole encoding in %s (mark flag %s), each within its size, the last marked', (encoding, bom) => {
     for (const seed of SEEDS) {
       const random = randomSource(seed);
       const text = randomText(random, encoding === 'latin1' ? (r) => r.pick(WINDOWS_1252_CHARS) : anyCharacter, 200);
-      const eol = random.pick(ENDINGS);
+      const eol = random.pick(LINE_ENDINGS);
       const size = 4 + random.int(13);
       const pieces = [...encodeTextPieces(text, encoding, bom, eol, size)];
       expect(pieces.length).toBeGreaterThan(0);
@@ -206,7 +197,7 @@ describe('decoding bytes as they arrive in pieces', () => {
   it.each(Object.keys(byteFlavours))('gives what decoding them at once gives, for %s cut anywhere', (flavour) => {
     for (const seed of SEEDS) {
       const random = randomSource(seed);
-      const bytes = byteFlavours[flavour]!(random, random.pick(ENDINGS));
+      const bytes = byteFlavours[flavour]!(random, random.pick(LINE_ENDINGS));
       // Damage now and then, early or late, so that the fallback is taken too.
       if (bytes.length > 0 && random.int(4) === 0) bytes[random.int(bytes.length)] = 0xff;
       const decoder = new PieceDecoder(0);

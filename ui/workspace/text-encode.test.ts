@@ -3,6 +3,7 @@
 // bytes of the same text encoded whole, in every form.
 import { describe, expect, it } from 'vitest';
 import { PieceText } from '../editor/piece-text';
+import { ENCODING_FORMS, LINE_ENDINGS } from '../../tests/support/encoding-forms';
 import { randomSource } from '../../tests/support/seeded-random';
 import type { EncodingId, LineEnding } from './encoding';
 import { encodedLength, encodeText, encodeTextPieces, firstUnencodable, type TextPart } from './text-encode';
@@ -42,15 +43,6 @@ function joined(pieces: Iterable<{ body: Uint8Array; last: boolean }>, pieceSize
 }
 
 const ascii = (text: string): Uint8Array => new TextEncoder().encode(text);
-const FORMS: readonly [EncodingId, boolean][] = [
-  ['utf-8', false],
-  ['utf-8', true],
-  ['utf-8-bom', true],
-  ['utf-16le', true],
-  ['utf-16be', true],
-  ['latin1', false],
-];
-const ENDINGS: readonly LineEnding[] = ['\n', '\r\n', '\r'];
 
 // Texts in parts, each chosen to put something awkward at a part's edge.
 const TEXTS: readonly { name: string; parts: TextPart[] }[] = [
@@ -69,8 +61,8 @@ describe('encodeTextPieces over parts', () => {
     it(`writes the whole string's bytes for ${name}, in every form and piece size`, () => {
       const text = new PieceText([...parts]);
       const whole = text.toString();
-      for (const [encoding, bom] of FORMS) {
-        for (const eol of ENDINGS) {
+      for (const [encoding, bom] of ENCODING_FORMS) {
+        for (const eol of LINE_ENDINGS) {
           const expected = reference(whole, encoding, bom, eol);
           for (const pieceSize of [4, 5, 7, 64, 1 << 20]) {
             const streamed = joined(encodeTextPieces(new PieceText([...parts]), encoding, bom, eol, pieceSize), pieceSize);
@@ -96,8 +88,8 @@ describe('encodeTextPieces over parts', () => {
         parts.push(/^[\x00-\x7f]*$/.test(piece) && random.int(2) ? ascii(piece) : piece);
         at = end;
       }
-      const [encoding, bom] = random.pick(FORMS);
-      const eol = random.pick(ENDINGS);
+      const [encoding, bom] = random.pick(ENCODING_FORMS);
+      const eol = random.pick(LINE_ENDINGS);
       const pieceSize = 4 + random.int(60);
       expect(joined(encodeTextPieces(new PieceText(parts), encoding, bom, eol, pieceSize), pieceSize), `seed ${seed}`).toEqual(reference(whole, encoding, bom, eol));
     }
