@@ -19,9 +19,9 @@ import { RecentFiles, recentPicker } from './recent-files';
 import { download, saveActive, saveActiveAs, saveLikeSaveCommand, type SaveServices } from './save-flow';
 
 /**
- * Runs `open` for a file chosen in a dialog. The dialog gave the focus back to the editor shown
- * before it, and keys typed while the file loads would change that document: the page holds
- * the focus until the new tab is up, and gives it back when nothing opened.
+ * Runs `open`, a file's opening. A dialog that chose the file gave the focus back to the editor
+ * shown before it, and keys typed while the file loads would change that document: the page
+ * holds the focus until the new tab is up, and gives it back when nothing opened.
  */
 async function holdingFocus<T>(open: () => Promise<T>): Promise<T> {
   const shown = document.activeElement;
@@ -61,12 +61,12 @@ export class DocumentFiles {
       return;
     }
     const picked = await fileBrowserDialog({ title: translate('Open file') }, hostEnv(this.makeSource));
-    if (picked) await holdingFocus(() => this.openNativeFile(host, picked.vfs.drive, picked.path, picked.name, picked.vfs));
+    if (picked) await this.openNativeFile(host, picked.vfs.drive, picked.path, picked.name, picked.vfs);
   }
 
   /** Opens one file of a drive in a new tab (or shows its unchanged tab). */
   openNativeFile(host: DocumentsHost, drive: string, path: readonly string[], name: string, source = this.makeSource(drive)): Promise<Doc | null> {
-    return openNativeFile(host, source, path, name, (entry) => this.recent.add(entry));
+    return holdingFocus(() => openNativeFile(host, source, path, name, (entry) => this.recent.add(entry)));
   }
 
   /** Opening without the host: each file chosen in the platform's chooser, in order. */
@@ -89,7 +89,7 @@ export class DocumentFiles {
 
   /** The recent-files picker; the chosen file opens like any other. */
   recentPicker(host: DocumentsHost): Promise<void> {
-    return recentPicker(this.recent, nativeInfo(), (text) => host.toast(text), (entry) => holdingFocus(() => this.openNativeFile(host, entry.drive, entry.path, entry.name)));
+    return recentPicker(this.recent, nativeInfo(), (text) => host.toast(text), (entry) => this.openNativeFile(host, entry.drive, entry.path, entry.name));
   }
 }
 
