@@ -70,7 +70,12 @@ try {
     for (const [label, query, regex] of runs) {
       let longest = 0;
       // Two warm-up passes, then the measured passes.
-      for (let i = 0; i < 2; i++) await page.evaluate(([q, r, withReference]) => window.findBench.type(q, r, withReference), [query, regex, REFERENCE]);
+      // The first pass of a pattern also sends a long text to the search worker: its first key
+      // and longest task are printed apart.
+      for (let i = 0; i < 2; i++) {
+        const f = await page.evaluate(([q, r, withReference]) => window.findBench.type(q, r, withReference), [query, regex, REFERENCE]);
+        if (i === 0 && regex) console.log(`${label}, first pass: first key ${f.samples[0].toFixed(2)} ms, longest task ${f.longestTask.toFixed(0)} ms`);
+      }
       const samples = [];
       const reference = [];
       let counts = [];

@@ -1,11 +1,12 @@
 // Find, replace and Format code in Chromium against the real host: Ctrl+F with Enter stepping
 // through the counter, Replace all with a regular expression, a runaway pattern stopped without
-// freezing the page, Go to line, and Format code on a messy JavaScript text undone by one Undo.
+// freezing the page (in a long document too), Go to line, and Format code on a messy JavaScript text undone by one Undo.
 import { type Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { useServedPage } from './harness';
+import { useServedDrive } from './harness';
+import { openTextFromDrive } from './page-actions';
 
-const served = useServedPage('orveli-find-e2e-');
+const served = useServedDrive('orveli-find-e2e-');
 let page: Page;
 beforeEach(() => {
   page = served.page;
@@ -56,6 +57,21 @@ describe('finding', () => {
     await page.fill('.searchbar .search-in >> nth=0', 'a+b');
     await page.waitForFunction(() => document.querySelector('.search-count')?.textContent === '1 / 1');
   });
+
+  it('searches a long document with a pattern in the worker, stops a runaway one and goes on', async () => {
+    // Over a million characters, with one run of letters on which the runaway pattern backtracks.
+    const line = 'let value = getValue(x);\n';
+    await openTextFromDrive(page, served.drive, 'long.js', line.repeat(24_000) + 'a'.repeat(32) + 'b\n' + line.repeat(24_000));
+    await page.keyboard.press('Control+F');
+    await page.click('.searchbar .search-opt[title="Regular expression"]');
+    await page.fill('.searchbar .search-in >> nth=0', 'get[A-Z]\\w+\\(');
+    await expect.poll(counter, { timeout: 20_000 }).toBe('1 / 48000');
+    await page.fill('.searchbar .search-in >> nth=0', '(a+)+$');
+    await page.locator('.search-count.search-stopped').waitFor({ timeout: 20_000 });
+    expect(await counter()).toBe('No matches');
+    await page.fill('.searchbar .search-in >> nth=0', 'a+b');
+    await expect.poll(counter, { timeout: 20_000 }).toBe('1 / 1');
+  }, 60_000);
 });
 
 describe('replacing', () => {

@@ -8,7 +8,9 @@
 //        └▶ regex ─▶ worker busy? terminate it ─▶ post ─▶ reply ─▶ result
 //                                                   └▶ time limit ─▶ terminate ─▶ stopped
 
-import { scanMatches, searchPattern, type Match, type SearchOptions, type SearchPattern } from './find';
+import { scanMatches, searchPattern, unpackMatches, type Match, type SearchOptions, type SearchPattern } from './find';
+import { KeptTextSearch } from './find-kept';
+import type { KeptReply, KeptRequest } from './find-kept-scan';
 import type { FindReply, FindRequest } from './find-worker';
 
 /** The matches of one search; `stopped` when the pattern ran past the time limit. */
@@ -18,12 +20,15 @@ export interface FindResult {
 }
 
 /** What the runner needs of a worker (the browser's Worker fits). */
-export interface WorkerLike {
-  postMessage(message: FindRequest): void;
+export interface WorkerLike<Request = FindRequest, Reply = FindReply> {
+  postMessage(message: Request): void;
   terminate(): void;
-  onmessage: ((event: MessageEvent<FindReply>) => void) | null;
+  onmessage: ((event: MessageEvent<Reply>) => void) | null;
   onerror: ((event: Event) => void) | null;
 }
+
+/** The worker that keeps a long text across searches (the same script, other messages). */
+export type KeptWorker = WorkerLike<KeptRequest, KeptReply>;
 
 /** How a runner is set up. */
 export interface RunnerOptions {
@@ -31,15 +36,17 @@ export interface RunnerOptions {
   timeLimit?: number;
   /** Makes a worker; null (or a throw) when workers are unavailable. */
   createWorker?: () => WorkerLike | null;
+  /** Makes the worker that keeps long texts (`kept`); as `createWorker`. */
+  createKeptWorker?: () => KeptWorker | null;
 }
 
 /** Address of the worker script, beside the page's bundle. */
 export const FIND_WORKER_URL = 'find-worker.js';
 
 /** Makes the page's search worker, or null where the web view has none. */
-export function browserWorker(): WorkerLike | null {
+export function browserWorker<Request = FindRequest, Reply = FindReply>(): WorkerLike<Request, Reply> | null {
   if (typeof Worker === 'undefined') return null;
-  return new Worker(FIND_WORKER_URL) as unknown as WorkerLike;
+  return new Worker(FIND_WORKER_URL) as unknown as WorkerLike<Request, Reply>;
 }
 
 const NOTHING: FindResult = Object.freeze({ matches: [], stopped: false }) as FindResult;
@@ -52,6 +59,8 @@ interface Pending {
 
 /** Runs searches, regular expressions in a worker with a time limit. */
 export class SearchRunner {
+  /** Regular expressions over a long text, which the worker keeps across searches. */
+  readonly kept: KeptTextSearch;
   private readonly timeLimit: number;
   private readonly createWorker: () => WorkerLike | null;
   private worker: WorkerLike | null = null;
@@ -63,6 +72,7 @@ export class SearchRunner {
   constructor(options: RunnerOptions = {}) {
     this.timeLimit = options.timeLimit ?? 1000;
     this.createWorker = options.createWorker ?? browserWorker;
+    this.kept = new KeptTextSearch({ timeLimit: this.timeLimit, createWorker: options.createKeptWorker ?? browserWorker });
   }
 
   /**
@@ -84,6 +94,7 @@ export class SearchRunner {
   dispose(): void {
     this.cancelPending();
     this.dropWorker();
+    this.kept.dispose();
   }
 
   private post(worker: WorkerLike, text: string, pattern: SearchPattern): Promise<FindResult> {
@@ -101,7 +112,7 @@ export class SearchRunner {
         if (this.pending?.id !== reply.id) return;
         clearTimeout(timer);
         this.pending = null;
-        resolve({ matches: unpack(reply), stopped: false });
+        resolve({ matches: unpackMatches(reply), stopped: false });
       };
       worker.onerror = () => {
         // The script could not load or threw: search here from now on.
@@ -144,10 +155,4 @@ export class SearchRunner {
     this.worker.terminate();
     this.worker = null;
   }
-}
-
-function unpack(reply: FindReply): Match[] {
-  const out: Match[] = new Array(reply.starts.length);
-  for (let i = 0; i < reply.starts.length; i++) out[i] = { start: reply.starts[i], end: reply.ends[i] };
-  return out;
 }

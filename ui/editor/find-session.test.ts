@@ -7,6 +7,7 @@ import { promptBox } from '../core/dialogs';
 import { Editor } from './editor';
 import { SearchRunner, type WorkerLike } from './find-runner';
 import { attachSearch, SearchSession, SPAN_SEARCH_FROM } from './find-session';
+import { FakeKeptWorker } from '../../tests/support/fake-kept-worker';
 
 beforeAll(() => {
   HTMLCanvasElement.prototype.getContext = (() => null) as typeof HTMLCanvasElement.prototype.getContext;
@@ -256,6 +257,26 @@ describe('a long document', () => {
     expect(editor.snapshot().slice(line.length * 5000, line.length * 5001 + 2)).toBe('alpha delta gamma\na');
     expect(editor.length).toBe(line.length * count + 1);
     expect(bar.count.textContent).toBe(`5001 / ${count - 1}`);
+    expect(whole).not.toHaveBeenCalled();
+  });
+
+  it('finds a regular expression in a worker that keeps the text across keys', async () => {
+    const worker = new FakeKeptWorker();
+    const { editor, session, bar, type, button } = setup(line.repeat(count), new SearchRunner({ createWorker: () => null, createKeptWorker: () => worker }));
+    const whole = vi.spyOn(editor, 'getValue');
+    editor.setSelection(line.length * 7000 + 1);
+    bar.open('', true);
+    button('.*').click();
+    type('g');
+    type('g\\w+a');
+    // The match after the caret is shown before the rest is counted.
+    await vi.waitFor(() => expect(editor.selectionStart()).toBe(line.length * 7000 + 11));
+    await vi.waitFor(() => expect(bar.count.textContent).toBe(`7001 / ${count}`));
+    await session.replaceOne('G');
+    expect(editor.snapshot().slice(line.length * 7000, line.length * 7001 - 4)).toBe('alpha beta G\n');
+    expect(bar.count.textContent).toBe(`7001 / ${count - 1}`);
+    // One text for the two keys, one more after the replacement; never the whole string here.
+    expect(worker.texts()).toBe(2);
     expect(whole).not.toHaveBeenCalled();
   });
 

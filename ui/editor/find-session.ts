@@ -20,14 +20,17 @@
 //   * A plain query in a text of a million code units or more is searched over the editor's
 //     chunks a span at a time, a few milliseconds per task (find-spans.ts): the first match at
 //     or after the caret is shown as soon as it is found, the counter reads "… / n…" while the
-//     rest is counted, and the whole text is never made one string for it.
+//     rest is counted, and the whole text is never made one string for it. A regular
+//     expression in such a text runs in a worker that keeps the text across keys
+//     (find-kept.ts), with the same first match and count; Replace all still takes the text
+//     whole, once per command.
 
 import { promptBox } from '../core/dialogs';
 import { nextTask } from '../core/next-task';
 import { translate, translatePlural } from '../core/i18n';
 import type { Editor } from './editor';
 import { containsMatch, firstMatchFrom, replaceRanges, replacementFor, searchPattern, type Match, type SearchOptions, type SearchPattern } from './find';
-import { searchFromCaret } from './find-spans';
+import { searchFromCaret, type SpanSearch } from './find-spans';
 import type { PieceText } from './piece-text';
 import { SearchBar } from './find-bar';
 import { SearchMarks, type MarkedEditor } from './find-marks';
@@ -200,6 +203,7 @@ export class SearchSession {
     this.searchBar.close();
     this.searchBar.setCount(0, 0);
     this.marks.clear(this.host.activeEditor());
+    this.runner.kept.forget();
   }
 
   /** Asks for a line number and puts the caret at the start of that line. */
@@ -259,52 +263,66 @@ export class SearchSession {
   // when a later search or a clear overtook it.
   private search(editor: SearchEditor, query: string, options: SearchOptions, from: number): Promise<FindResult | null> {
     const gen = ++this.generation;
-    const pick = (matches: Match[]): number => firstMatchFrom(matches, from);
     const text = editor.snapshot();
-    const plain = options.regex ? null : searchPattern(query, options);
-    if (plain && text.length >= SPAN_SEARCH_FROM) return this.searchInSpans(editor, query, options, text, plain, from, gen);
-    // A pattern needs the text whole (the worker takes it as one string).
-    const found = this.runner.find(typeof text === 'string' ? text : editor.getValue(), query, options);
-    const finish = (result: FindResult): FindResult | null => {
-      if (gen !== this.generation || this.host.activeEditor() !== editor) return null;
-      this.show(editor, query, options, text, result, pick(result.matches));
+    const live = (): boolean => gen === this.generation && this.host.activeEditor() === editor;
+    const finish = (result: FindResult | null): FindResult | null => {
+      if (result === null || !live()) return null;
+      this.show(editor, query, options, text, result, firstMatchFrom(result.matches, from));
       return result;
     };
+    const pattern = searchPattern(query, options);
+    if (!pattern) return Promise.resolve(finish({ matches: [], stopped: false }));
+    if (text.length >= SPAN_SEARCH_FROM) {
+      const progress = this.progressShower(editor, query, live);
+      if (!options.regex) return this.searchInSpans(text, pattern, query.length, from, live, progress).then(finish);
+      return this.runner.kept.find(text, pattern, from, progress).then(finish);
+    }
+    // A pattern needs the text whole (the worker takes it as one string).
+    const found = this.runner.find(typeof text === 'string' ? text : editor.getValue(), query, options);
     // A plain search is already done: show it now, in the same task as the keystroke.
     if (!(found instanceof Promise)) return Promise.resolve(finish(found));
     return found.then(finish);
   }
 
-  // A plain search over the editor's chunks, a few milliseconds per task; the match to show is
-  // shown once known, the final list when the whole text was searched.
-  private async searchInSpans(
-    editor: SearchEditor,
-    query: string,
-    options: SearchOptions,
-    text: string | PieceText,
-    pattern: SearchPattern,
-    from: number,
-    gen: number,
-  ): Promise<FindResult | null> {
-    const live = (): boolean => gen === this.generation && this.host.activeEditor() === editor;
+  // Shows what a long search knows before it is done: the match to show once it is known,
+  // then the count so far.
+  private progressShower(editor: SearchEditor, query: string, live: () => boolean): (known: SpanSearch) => void {
     let shown = false;
-    let until = performance.now() + SLICE_MS;
-    const matches = await searchFromCaret(text, pattern, query.length, from, async (known) => {
-      if (!live()) return false;
+    return (known) => {
+      if (!live()) return;
       if (!shown && known.firstKnown) {
         shown = true;
         this.showFirst(editor, query, known.first);
+      } else if (shown) this.searchBar.setCounting(known.found);
+    };
+  }
+
+  // A plain search over the editor's chunks, a few milliseconds per task; `progress` hears
+  // what is known between tasks. Null when the search is no longer wanted.
+  private async searchInSpans(
+    text: string | PieceText,
+    pattern: SearchPattern,
+    length: number,
+    from: number,
+    live: () => boolean,
+    progress: (known: SpanSearch) => void,
+  ): Promise<FindResult | null> {
+    let until = performance.now() + SLICE_MS;
+    let firstTold = false;
+    const matches = await searchFromCaret(text, pattern, length, from, async (known) => {
+      if (!live()) return false;
+      // The match to show goes out at once; the count once per task.
+      if (!firstTold && known.firstKnown) {
+        firstTold = true;
+        progress(known);
       }
       if (performance.now() < until) return true;
-      if (shown) this.searchBar.setCounting(known.found);
+      progress(known);
       await nextTask();
       until = performance.now() + SLICE_MS;
       return live();
     });
-    if (matches === null || !live()) return null;
-    const result = { matches, stopped: false };
-    this.show(editor, query, options, text, result, firstMatchFrom(matches, from));
-    return result;
+    return matches === null ? null : { matches, stopped: false };
   }
 
   // The match to show before the rest of the text is searched; Replace waits for the whole list.

@@ -84,6 +84,13 @@ export function scanMatches(text: string, pattern: SearchPattern): Match[] {
   return out;
 }
 
+/** The matches of starts and ends packed as arrays (as a worker sends them). */
+export function unpackMatches(packed: { starts: ArrayLike<number>; ends: ArrayLike<number> }): Match[] {
+  const out: Match[] = new Array(packed.starts.length);
+  for (let i = 0; i < packed.starts.length; i++) out[i] = { start: packed.starts[i]!, end: packed.ends[i]! };
+  return out;
+}
+
 /** The match ranges of `query` in `text` under `options`; none for an empty or invalid query. */
 export function findMatches(text: string, query: string, options: SearchOptions): Match[] {
   const pattern = searchPattern(query, options);
