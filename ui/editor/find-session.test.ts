@@ -280,6 +280,18 @@ describe('a long document', () => {
     expect(whole).not.toHaveBeenCalled();
   });
 
+  it('replaces every match of a pattern in a long text through the worker that keeps it', async () => {
+    // The worker of short texts never answers: a whole long text has more than its second.
+    const silent = { postMessage: () => {}, terminate: () => {}, onmessage: null, onerror: null };
+    const { editor, session, bar, button, toasts } = setup(line.repeat(count), new SearchRunner({ createWorker: () => silent, createKeptWorker: () => new FakeKeptWorker() }));
+    bar.open('b(e)ta', true);
+    button('.*').click();
+    await session.replaceAllMatches('[$1]');
+    expect(toasts).toEqual([`Replaced ${count} occurrences`]);
+    expect(editor.snapshot().slice(0, 30)).toBe('alpha [e] gamma\nalpha [e] gamm');
+    expect(editor.length).toBe((line.length - 1) * count);
+  });
+
   it('drops a search that a newer one overtook', async () => {
     const { session, bar } = setup(line.repeat(count));
     const first = session.runFind('gamma', { caseSensitive: true, wholeWord: false, regex: false });

@@ -180,14 +180,21 @@ export class SearchSession {
     if (!editor) return;
     const query = this.searchBar.query();
     const options = this.searchBar.options();
-    const text = editor.getValue();
+    const snapshot = editor.snapshot();
     const gen = ++this.generation;
-    const result = await this.runner.find(text, query, options);
-    if (gen !== this.generation || this.host.activeEditor() !== editor || editor.getValue() !== text) return;
+    const pattern = searchPattern(query, options);
+    // A pattern over a long text runs where the find field's search runs it, under the limit of
+    // silence rather than one second for the whole scan, which a long text can need.
+    const result =
+      pattern && options.regex && snapshot.length >= SPAN_SEARCH_FROM
+        ? await this.runner.kept.find(snapshot, pattern, 0, () => {})
+        : await this.runner.find(typeof snapshot === 'string' ? snapshot : editor.getValue(), query, options);
+    if (result === null || gen !== this.generation || this.host.activeEditor() !== editor || editor.snapshot() !== snapshot) return;
     if (result.matches.length === 0) {
-      this.show(editor, query, options, text, result, 0);
+      this.show(editor, query, options, snapshot, result, 0);
       return;
     }
+    const text = editor.getValue();
     editor.replaceAll(replaceRanges(text, result.matches, (matched) => replacementFor(matched, query, options, replacement)));
     this.host.toast(translatePlural('Replaced {n} occurrence', 'Replaced {n} occurrences', result.matches.length));
     await this.runFind(query, options);
