@@ -1,11 +1,9 @@
 // The Format code row of the Edit menu. The formatters are a late module, loaded when the
 // command first runs.
 
-import { lateModule } from '../core/late-module';
 import type { FormatApp } from './format-command';
 import type { FeatureCommandRow } from './find-session';
-
-const formatCommand = lateModule(() => import('./format-command'));
+import { lateScreens } from '../late-screens-loader';
 
 /** The formatter feature as the controller attaches it: the edit.format row. */
 export interface FormatterFeature {
@@ -18,6 +16,6 @@ export interface FormatterFeature {
  */
 export function attachFormatter(): FormatterFeature {
   return {
-    commands: (app) => [{ id: 'edit.format', title: 'Format code', menu: 'Edit', keys: ['Ctrl+Shift+F'], run: async () => (await formatCommand()).formatActive(app) }],
+    commands: (app) => [{ id: 'edit.format', title: 'Format code', menu: 'Edit', keys: ['Ctrl+Shift+F'], run: async () => (await lateScreens()).formatActive(app) }],
   };
 }

@@ -4,12 +4,9 @@
 // late modules, loaded when first shown.
 
 import { errorText } from '../core/errors';
-import { lateModule } from '../core/late-module';
 import { UpdateChecker } from './update-checker';
 import type { UpdateManifest } from './versions';
-
-const guideViewer = lateModule(() => import('./guide-viewer'));
-const updateDialog = lateModule(() => import('./update-dialog'));
+import { lateScreens } from '../late-screens-loader';
 
 /** The members of the controller that help and updates use. */
 export interface HelpApp {
@@ -49,7 +46,7 @@ function openOrSay(app: HelpApp, url: string): void {
  */
 export async function showUpdatePopupFor(app: HelpApp, checker: UpdateChecker, manifest: UpdateManifest): Promise<void> {
   try {
-    const { showUpdatePopup } = await updateDialog();
+    const { showUpdatePopup } = await lateScreens();
     showUpdatePopup(manifest, {
       download: (url) => openOrSay(app, url),
       remind: (version) => checker.dismiss(version),
@@ -68,7 +65,7 @@ export function attachHelp(): HelpFeature {
       return checker;
     },
     commands: (app) => [
-      { id: 'guide', title: 'Documentation', menu: 'Help', keys: ['Shift+F1'], run: async () => (await guideViewer()).openDocumentation((url) => openOrSay(app, url)) },
+      { id: 'guide', title: 'Documentation', menu: 'Help', keys: ['Shift+F1'], run: async () => (await lateScreens()).openDocumentation((url) => openOrSay(app, url)) },
     ],
     started: (app) => {
       if (checker) return;

@@ -8,7 +8,6 @@ import { isNative, loadNativeInfo } from '../core/bridge';
 import { keyChordOf, keyPressOf } from '../core/chords';
 import { CancelError, errorText } from '../core/errors';
 import { applyUiLanguage, translate } from '../core/i18n';
-import { lateModule } from '../core/late-module';
 import { defaultChords, Keymap } from '../core/keymap';
 import { buildMenuModel, fillMenuBar, isMenuOpen, showMenu } from '../core/menu-bar';
 import { NotificationLine, type NotificationKind } from '../core/notify';
@@ -18,6 +17,7 @@ import { showShortcutList } from '../core/shortcut-list';
 import { makeElement } from '../core/dom';
 import type { EditorStatus } from '../editor/editor';
 import type { Editor } from '../editor/editor';
+import { lateScreens } from '../late-screens-loader';
 import { orderCommands, type Command, type CommandRow } from './command-table';
 import { controllerCommands } from './controller-commands';
 import type { ClosedTab, Doc } from './doc';
@@ -39,8 +39,6 @@ import { setWindowTitle, windowTitleFor } from './window-title';
 // A native paste is the only paste a web page may do without asking for permission, so the
 // platform's own paste chord is left to the web view when it still runs Paste.
 const NATIVE_PASTE_CHORD = 'Ctrl+V';
-
-const aboutBox = lateModule(() => import('./about-box'));
 
 /** The one controller of the page. */
 export class App {
@@ -431,7 +429,7 @@ export class App {
 
   /** The About box (a late module); a failure to open an address shows an error notification. */
   async infoBox(): Promise<void> {
-    const { showAboutBox } = await aboutBox();
+    const { showAboutBox } = await lateScreens();
     showAboutBox(this.siteAddress, (url) => {
       this.openUrl(url).catch((error: unknown) => this.toast(errorText(error), 'error'));
     });

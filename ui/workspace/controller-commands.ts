@@ -4,13 +4,11 @@
 // viewer, associations).
 
 import { isSingleLineField } from '../core/dialog-focus';
-import { lateModule } from '../core/late-module';
 import type { Editor } from '../editor/editor';
+import { lateScreens } from '../late-screens-loader';
 import type { App } from './app';
 import type { CommandRow } from './command-table';
 import { FONT_DEFAULT } from './view-settings';
-
-const keymapEditor = lateModule(() => import('../core/keymap-editor'));
 
 /**
  * The text field other than the editor that holds the focus (the find and replace fields, for
@@ -104,7 +102,7 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'tabwidth', title: 'Tab width...', menu: 'Config', run: () => app.tabWidthPicker() },
     { id: 'indentation', title: 'Indentation...', menu: 'Config', run: () => app.indentPicker() },
     { id: 'closeBrackets', title: 'Close brackets and quotes', menu: 'Config', run: () => app.toggleCloseBrackets(), checked: () => app.view.closeBrackets },
-    { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: async () => (await keymapEditor()).editKeymap(app) },
+    { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: async () => (await lateScreens()).editKeymap(app) },
     { id: 'settings.reset', title: 'Reset all settings', menu: 'Config', run: () => app.resetSettings() },
     { id: 'help', title: 'Help and shortcuts', menu: 'Help', keys: ['F1'], run: () => app.showHelp() },
     { id: 'about', title: 'About Orveli', menu: 'Help', run: () => app.infoBox() },

@@ -5,7 +5,6 @@
 import { isNative } from '../core/bridge';
 import { makeElement } from '../core/dom';
 import { translate } from '../core/i18n';
-import { lateModule } from '../core/late-module';
 import type { App } from './app';
 import type { DocumentFiles } from './documents-feature';
 import type { Feature } from './features';
@@ -13,15 +12,14 @@ import { fileBrowserDialog, hostEnv } from './file-browser';
 import type { FindInFilesPanel } from './find-in-files';
 import { isDocOf } from './open-flow';
 import { saveDoc } from './save-flow';
-
-const panelModule = lateModule(() => import('./find-in-files'));
+import { lateScreens } from '../late-screens-loader';
 
 /** The find in files feature for the controller. */
 export function attachFindInFiles(files: DocumentFiles): Feature {
   const place = makeElement('div', { attrs: { hidden: '' } });
   let panel: Promise<FindInFilesPanel> | null = null;
   const panelFor = (app: App): Promise<FindInFilesPanel> => {
-    panel ??= panelModule().then(({ FindInFilesPanel, locateFolder }) => {
+    panel ??= lateScreens().then(({ FindInFilesPanel, locateFolder }) => {
       const made = new FindInFilesPanel({
         activeFolder: () => {
           const doc = app.active;
