@@ -1,9 +1,11 @@
-// Builds the front end into dist/: one bundled script (app.js), one style sheet (app.css)
-// and the static assets (start page, catalogues, icon, manifest). The host later packs
-// dist/ into its executable (scripts/pack-assets.mjs).
+// Builds the front end into dist/: the page's script as an ES module (app.js) with the
+// screens that a start does not show split off into chunks/ (loaded on first use with
+// import()), one style sheet (app.css) and the static assets (start page, catalogues, icon,
+// manifest). The host later packs every file of dist/ into its executable
+// (scripts/pack-assets.mjs).
 import { build } from 'esbuild';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -13,14 +15,49 @@ const watchless = process.argv.includes('--dev') ? { sourcemap: 'inline', minify
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(dist, { recursive: true });
 
-await build({
+// `import text from './x.css?inline'`: the sheet's text, built like any sheet, for a screen
+// that adds its own style when it is first loaded rather than weighing on the first style.
+const inlineSheets = {
+  name: 'inline-sheets',
+  setup(builder) {
+    builder.onResolve({ filter: /\.css\?inline$/ }, (args) => ({
+      path: join(args.resolveDir, args.path.slice(0, -'?inline'.length)),
+      namespace: 'inline-sheet',
+    }));
+    builder.onLoad({ filter: /.*/, namespace: 'inline-sheet' }, async (args) => {
+      const sheet = await build({ entryPoints: [args.path], bundle: true, write: false, minify: watchless.minify, logLevel: 'warning', loader: { '.svg': 'dataurl' } });
+      return { contents: sheet.outputFiles[0].text, loader: 'text', watchFiles: [args.path] };
+    });
+  },
+};
+
+const app = await build({
   entryPoints: { app: join(root, 'ui/main.ts') },
+  absWorkingDir: root,
   outdir: dist,
   bundle: true,
-  format: 'iife',
+  format: 'esm',
+  splitting: true,
+  chunkNames: 'chunks/[name]-[hash]',
+  metafile: true,
   target: ['es2022'],
   legalComments: 'none',
   loader: { '.woff2': 'file', '.woff': 'file', '.svg': 'text' },
+  assetNames: 'fonts/[name]-[hash]',
+  plugins: [inlineSheets],
+  logLevel: 'warning',
+  ...watchless,
+});
+
+// The web fonts' @font-face rules are a sheet of their own, added by the page after its first
+// frame (ui/appearance/web-font-sheet.ts); the faces' files go beside the app's.
+await build({
+  entryPoints: { fonts: join(root, 'ui/appearance/fonts.css') },
+  absWorkingDir: root,
+  outdir: dist,
+  bundle: true,
+  legalComments: 'none',
+  loader: { '.woff2': 'file', '.woff': 'file' },
   assetNames: 'fonts/[name]-[hash]',
   logLevel: 'warning',
   ...watchless,
@@ -56,8 +93,24 @@ const csp = [
   "frame-src 'none'",
   "form-action 'none'",
 ].join('; ');
+// esbuild gives each late chunk a copy of the sheets its modules import; every one of those
+// rules is in app.css already (a late screen's own sheet is imported as text), so the copies go.
+for (const [file, output] of Object.entries(app.metafile.outputs)) {
+  if (file.endsWith('.css') && !output.entryPoint && file.includes('/chunks/')) rmSync(join(root, file));
+}
+
+// The chunks app.js imports statically (code it shares with a late screen) are named in the
+// page, so that their requests start with app.js's rather than after it has been parsed.
+const appOutput = Object.entries(app.metafile.outputs).find(([, output]) => output.entryPoint === 'ui/main.ts');
+const preloads = (appOutput?.[1].imports ?? [])
+  .filter((entry) => entry.kind === 'import-statement')
+  .map((entry) => `<link rel="modulepreload" href="${relative(dist, join(root, entry.path)).split('\\').join('/')}">`)
+  .join('\n');
 const page = join(dist, 'index.html');
-writeFileSync(page, readFileSync(page, 'utf8').replace('%CSP%', csp).replace('%VENDOR_BASE%', vendorBase));
+writeFileSync(
+  page,
+  readFileSync(page, 'utf8').replace('%CSP%', csp).replace('%VENDOR_BASE%', vendorBase).replace('%PRELOADS%', preloads),
+);
 
 function readSetting(name) {
   const settings = JSON.parse(readFileSync(join(root, 'build-settings.json'), 'utf8'));

@@ -1,14 +1,16 @@
 // Entry point of the interface page: the base style sheet, then the controller with the
-// features attached to it.
+// features attached to it; once it has started, the late modules load while the page is idle.
 import './appearance/base.css';
-import { attachFormatter } from './editor/format-command';
+import { warmLateModules } from './core/late-module';
+import { attachFormatter } from './editor/format-feature';
 import { attachSearch } from './editor/find-session';
-import { attachAssociations, attachHelp } from './help';
+import { attachAssociations } from './help/assoc-feature';
+import { attachHelp } from './help/help-feature';
 import { appearanceFeature } from './workspace/appearance-feature';
 import { attachDocuments, DocumentFiles } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
 import { attachEmptyState } from './workspace/empty-state';
-import { attachFindInFiles } from './workspace/find-in-files';
+import { attachFindInFiles } from './workspace/find-in-files-feature';
 import { attachMenuKeys } from './workspace/menu-keys-feature';
 import { attachSessions } from './workspace/session-feature';
 import { attachTabSwitching } from './workspace/tabs-feature';
@@ -17,7 +19,7 @@ import { attachWindowPlacement } from './workspace/window-placement';
 // One set of file operations (and recent list) for the documents and find in files.
 const files = new DocumentFiles();
 
-void boot(document.getElementById('app') ?? document.body, [
+const started = boot(document.getElementById('app') ?? document.body, [
   appearanceFeature(),
   attachDocuments(undefined, files),
   attachSessions(),
@@ -31,3 +33,6 @@ void boot(document.getElementById('app') ?? document.body, [
   attachMenuKeys(),
   attachWindowPlacement(),
 ]);
+void started.then((app) => {
+  if (app) warmLateModules();
+});

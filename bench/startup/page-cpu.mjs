@@ -14,7 +14,9 @@ import { freePort, hostBinary, option, startServingHost } from '../lib/host.mjs'
 const HERE = dirname(fileURLToPath(import.meta.url));
 const RUNS = Number(option('--runs', 6));
 // Trace events whose thread time is summed per kind (nested ones are also inside their parent's).
-const KINDS = ['EvaluateScript', 'FunctionCall', 'TimerFire', 'RunMicrotasks', 'UpdateLayoutTree', 'Layout', 'ParseHTML', 'ParseAuthorStyleSheet', 'MinorGC', 'MajorGC'];
+// A module script's evaluation is v8.evaluateModule, a classic script's EvaluateScript; the
+// promise continuations that follow either (the page's boot) are RunMicrotasks.
+const KINDS = ['EvaluateScript', 'v8.evaluateModule', 'FunctionCall', 'TimerFire', 'RunMicrotasks', 'UpdateLayoutTree', 'Layout', 'ParseHTML', 'ParseAuthorStyleSheet', 'MinorGC', 'MajorGC'];
 
 const work = mkdtempSync(join(tmpdir(), 'orveli-bench-page-cpu-'));
 process.once('exit', () => rmSync(work, { recursive: true, force: true }));
@@ -40,7 +42,7 @@ async function measure(url, selector) {
     }).observe(document, { childList: true, subtree: true });
   }, selector);
   const file = join(work, 'trace.json');
-  await browser.startTracing(page, { path: file, categories: ['devtools.timeline', 'blink.user_timing', 'toplevel'] });
+  await browser.startTracing(page, { path: file, categories: ['devtools.timeline', 'blink.user_timing', 'toplevel', 'v8.execute'] });
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('editor-frame').length > 0);
   await browser.stopTracing();

@@ -270,4 +270,5 @@ export const uiSourceTexts: readonly string[] = [
   'No match is left in it.',
   'Windows-1252 cannot store the new text.',
   'Changed in its tab, but not saved.',
+  'This part of Orveli could not be loaded. Restart Orveli and try again.',
 ];

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { attachFormatter, formatActive, type FormatApp } from './format-command';
+import { formatActive, type FormatApp } from './format-command';
+import { attachFormatter } from './format-feature';
 
 function appWith(text: string, language: string, tabWidth = 4) {
   const editor = { value: text, getValue: () => editor.value, replaceAll: vi.fn((t: string) => (editor.value = t)) };
@@ -46,11 +47,11 @@ describe('Format code', () => {
     expect(toast).not.toHaveBeenCalled();
   });
 
-  it('attaches the edit.format row of the Edit menu', () => {
+  it('attaches the edit.format row of the Edit menu', async () => {
     const { app, editor } = appWith('{\nx\n}', 'c');
     const [row] = attachFormatter().commands(app);
     expect([row.id, row.title, row.menu, row.keys]).toEqual(['edit.format', 'Format code', 'Edit', ['Ctrl+Shift+F']]);
-    row.run();
+    await row.run();
     expect(editor.value).toBe('{\n    x\n}\n');
   });
 });

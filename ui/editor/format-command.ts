@@ -1,11 +1,10 @@
 // The Format code command: re-indents the active document and puts the result into its editor
-// as one undoable step.
+// as one undoable step. A late module with the formatters (see format-feature.ts).
 
 import { translate } from '../core/i18n';
 import type { Editor } from './editor';
 import { canFormat, formatCode } from './format';
 import { languageById } from './languages';
-import type { FeatureCommandRow } from './find-session';
 
 /** The members of the controller that Format code uses. */
 export interface FormatApp {
@@ -37,19 +36,4 @@ export function formatActive(app: FormatApp): void {
   }
   doc.editor.replaceAll(formatted);
   app.toast(translate('Code formatted. Press Undo to revert.'));
-}
-
-/** The formatter feature as the controller attaches it: the edit.format row. */
-export interface FormatterFeature {
-  commands(app: FormatApp): FeatureCommandRow[];
-}
-
-/**
- * Format code for the controller: pass the result among the controller's features. The top
- * bar's "Format code" button appears with the command.
- */
-export function attachFormatter(): FormatterFeature {
-  return {
-    commands: (app) => [{ id: 'edit.format', title: 'Format code', menu: 'Edit', keys: ['Ctrl+Shift+F'], run: () => formatActive(app) }],
-  };
 }

@@ -1,6 +1,7 @@
-// The file associations panel, attached to the controller as the `assoc` row of menu Config.
+// The file associations panel, attached to the controller as the `assoc` row of menu Config;
+// the panel is a late module, loaded when first opened.
 
-import { associationsOpen } from './assoc-panel';
+import { lateScreens } from '../late-screens-loader';
 
 /** The associations feature as the controller attaches it. */
 export interface AssociationsFeature {
@@ -10,6 +11,6 @@ export interface AssociationsFeature {
 /** The `assoc` command ("File associations...") for the controller. */
 export function attachAssociations(): AssociationsFeature {
   return {
-    commands: () => [{ id: 'assoc', title: 'File associations...', menu: 'Config', run: () => associationsOpen() }],
+    commands: () => [{ id: 'assoc', title: 'File associations...', menu: 'Config', run: async () => (await lateScreens()).associationsOpen() }],
   };
 }

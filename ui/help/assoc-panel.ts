@@ -2,7 +2,8 @@
 // actions that associate the selection with the editor or put the originals back. The host's
 // association commands do the work; the panel shows their latest answer.
 
-import './assoc.css';
+import sheet from './assoc.css?inline';
+import { addLateSheet } from '../core/late-module';
 import { invoke, isNative, loadNativeInfo, nativeInfo } from '../core/bridge';
 import { messageBox, showDialog } from '../core/dialogs';
 import { makeElement } from '../core/dom';
@@ -10,6 +11,9 @@ import { errorText } from '../core/errors';
 import { translate } from '../core/i18n';
 import { ALL_EXTENSIONS, EXTENSION_GROUPS } from './assoc-groups';
 import { actionMessage, blankStatus, readChangeResult, stateText, statusByExtension, type AssocStatus } from './assoc-rules';
+
+// A late module: its style joins the page when it is first loaded.
+addLateSheet(sheet);
 
 /** The native information's platform, loading it once when it is not known yet. */
 async function hostPlatform(): Promise<string | null> {

@@ -2,13 +2,17 @@
 // text on the other. Anchor links scroll the text, web and mail links go to the caller's
 // open routine, every other link does nothing; the contents follow the scrolling.
 
-import './guide.css';
+import sheet from './guide.css?inline';
+import { addLateSheet } from '../core/late-module';
 import { showDialog, type DialogHandle } from '../core/dialogs';
 import { makeElement } from '../core/dom';
 import { currentUiLanguage, translate, uiLanguageInfo } from '../core/i18n';
 import { vendorBase } from '../workspace/product';
 import { documentationFor } from './documentation';
 import { isExternalTarget, renderMarkdown } from './markdown';
+
+// A late module: its style joins the page when it is first loaded.
+addLateSheet(sheet);
 
 /** Space between the top of the text area and a heading scrolled to. */
 const SCROLL_MARGIN_PX = 8;

@@ -1,12 +1,12 @@
 // Documentation and updates, attached to the controller: the `guide` row (Shift+F1, menu
 // Help, and with it the top bar's Help button), and the update checker, started once the
-// first document is open and stopped with the controller.
+// first document is open and stopped with the controller. The viewer and the dialog are
+// late modules, loaded when first shown.
 
 import { errorText } from '../core/errors';
-import { openDocumentation } from './guide-viewer';
 import { UpdateChecker } from './update-checker';
-import { showUpdatePopup } from './update-dialog';
 import type { UpdateManifest } from './versions';
+import { lateScreens } from '../late-screens-loader';
 
 /** The members of the controller that help and updates use. */
 export interface HelpApp {
@@ -40,13 +40,21 @@ function openOrSay(app: HelpApp, url: string): void {
   app.openUrl(url).catch((error: unknown) => app.toast(errorText(error), 'error'));
 }
 
-/** The controller's "Update available" dialog for `manifest`, answered through `checker`. */
-export function showUpdatePopupFor(app: HelpApp, checker: UpdateChecker, manifest: UpdateManifest): void {
-  showUpdatePopup(manifest, {
-    download: (url) => openOrSay(app, url),
-    remind: (version) => checker.dismiss(version),
-    skip: (version) => checker.skipVersion(version),
-  });
+/**
+ * The controller's "Update available" dialog for `manifest`, answered through `checker`; a
+ * dialog that cannot be loaded is told as an error notification.
+ */
+export async function showUpdatePopupFor(app: HelpApp, checker: UpdateChecker, manifest: UpdateManifest): Promise<void> {
+  try {
+    const { showUpdatePopup } = await lateScreens();
+    showUpdatePopup(manifest, {
+      download: (url) => openOrSay(app, url),
+      remind: (version) => checker.dismiss(version),
+      skip: (version) => checker.skipVersion(version),
+    });
+  } catch (error) {
+    app.toast(errorText(error), 'error');
+  }
 }
 
 /** Documentation, the Help button and the update checker for the controller. */
@@ -57,13 +65,13 @@ export function attachHelp(): HelpFeature {
       return checker;
     },
     commands: (app) => [
-      { id: 'guide', title: 'Documentation', menu: 'Help', keys: ['Shift+F1'], run: () => openDocumentation((url) => openOrSay(app, url)) },
+      { id: 'guide', title: 'Documentation', menu: 'Help', keys: ['Shift+F1'], run: async () => (await lateScreens()).openDocumentation((url) => openOrSay(app, url)) },
     ],
     started: (app) => {
       if (checker) return;
       const created: UpdateChecker = new UpdateChecker({
         manifestUrl: `${app.siteAddress}/update.json`,
-        onNotify: (manifest) => showUpdatePopupFor(app, created, manifest),
+        onNotify: (manifest) => void showUpdatePopupFor(app, created, manifest),
       });
       checker = created;
       // The controller does not wait for the first check.

@@ -1,4 +1,6 @@
-// Public surface of help, updates and associations.
+// Public surface of help, updates and associations. The viewer, the panel and the update
+// dialog are late screens: the page's start-up code reaches them only through
+// late-screens-loader.ts, never through this file, or they would be in the first script again.
 
 export { attachAssociations, type AssociationsFeature } from './assoc-feature';
 export { associationsOpen } from './assoc-panel';

@@ -1,11 +1,15 @@
 // The "Update available" dialog: version, date, notes and checksum of a newer release, with
 // Download, Remind me later and Skip this version.
 
-import './update.css';
+import sheet from './update.css?inline';
+import { addLateSheet } from '../core/late-module';
 import { showDialog } from '../core/dialogs';
 import { makeElement } from '../core/dom';
 import { translate } from '../core/i18n';
 import type { UpdateManifest } from './versions';
+
+// A late module: its style joins the page when it is first loaded.
+addLateSheet(sheet);
 
 /** At most this many notes are listed. */
 const SHOWN_NOTES = 12;

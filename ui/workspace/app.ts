@@ -17,7 +17,7 @@ import { showShortcutList } from '../core/shortcut-list';
 import { makeElement } from '../core/dom';
 import type { EditorStatus } from '../editor/editor';
 import type { Editor } from '../editor/editor';
-import { showAboutBox } from './about-box';
+import { lateScreens } from '../late-screens-loader';
 import { orderCommands, type Command, type CommandRow } from './command-table';
 import { controllerCommands } from './controller-commands';
 import type { ClosedTab, Doc } from './doc';
@@ -427,8 +427,9 @@ export class App {
     return pickFiles();
   }
 
-  /** The About box; a failure to open an address shows an error notification. */
-  infoBox(): void {
+  /** The About box (a late module); a failure to open an address shows an error notification. */
+  async infoBox(): Promise<void> {
+    const { showAboutBox } = await lateScreens();
     showAboutBox(this.siteAddress, (url) => {
       this.openUrl(url).catch((error: unknown) => this.toast(errorText(error), 'error'));
     });

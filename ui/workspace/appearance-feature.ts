@@ -2,6 +2,7 @@
 // group and the bright/dark button in the top bar, the skin applied and the zoom set up first.
 
 import { attachAppearance, buildSkinLabel, buildThemeButton, buildZoomGroup, type AppearanceFeature } from '../appearance';
+import { addWebFontSheetAfterFrame } from '../appearance/web-font-sheet';
 import type { App } from './app';
 import type { Feature } from './features';
 
@@ -29,7 +30,10 @@ export function appearanceFeature(): Feature {
       app.zoomPctBtn = zoom.zoomPctBtn;
       return { skinLabel: app.skinLabel, zoomBox: zoom.zoomBox, themeBtn: app.themeBtn };
     },
-    pageBuilt: (app) => attached(app).refreshControls(),
+    pageBuilt: (app) => {
+      attached(app).refreshControls();
+      addWebFontSheetAfterFrame();
+    },
     stop: () => appearance?.detach(),
   };
 }

@@ -4,8 +4,8 @@
 // viewer, associations).
 
 import { isSingleLineField } from '../core/dialog-focus';
-import { editKeymap } from '../core/keymap-editor';
 import type { Editor } from '../editor/editor';
+import { lateScreens } from '../late-screens-loader';
 import type { App } from './app';
 import type { CommandRow } from './command-table';
 import { FONT_DEFAULT } from './view-settings';
@@ -102,7 +102,7 @@ export function controllerCommands(app: App): CommandRow[] {
     { id: 'tabwidth', title: 'Tab width...', menu: 'Config', run: () => app.tabWidthPicker() },
     { id: 'indentation', title: 'Indentation...', menu: 'Config', run: () => app.indentPicker() },
     { id: 'closeBrackets', title: 'Close brackets and quotes', menu: 'Config', run: () => app.toggleCloseBrackets(), checked: () => app.view.closeBrackets },
-    { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: () => editKeymap(app) },
+    { id: 'keymap.edit', title: 'Edit keyboard shortcuts', menu: 'Config', run: async () => (await lateScreens()).editKeymap(app) },
     { id: 'settings.reset', title: 'Reset all settings', menu: 'Config', run: () => app.resetSettings() },
     { id: 'help', title: 'Help and shortcuts', menu: 'Help', keys: ['F1'], run: () => app.showHelp() },
     { id: 'about', title: 'About Orveli', menu: 'Help', run: () => app.infoBox() },

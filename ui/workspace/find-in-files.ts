@@ -1,9 +1,11 @@
 // The find in files panel: a folder, the text or pattern with the find bar's three toggles, a
 // file-name filter, the host's search streamed into a results list grouped by file, and
 // Replace all with its preview. Enter or a click on a result opens the file at the match.
+// A late module, loaded when the panel first opens (find-in-files-feature.ts).
 
-import './find-in-files.css';
-import { Channel, cancellable, isNative, nativeInfo, newOp, type Home } from '../core/bridge';
+import sheet from './find-in-files.css?inline';
+import { addLateSheet } from '../core/late-module';
+import { Channel, cancellable, nativeInfo, newOp, type Home } from '../core/bridge';
 import { messageBox } from '../core/dialogs';
 import { makeElement } from '../core/dom';
 import { CancelError, errorText } from '../core/errors';
@@ -11,10 +13,7 @@ import { translate } from '../core/i18n';
 import { callNative } from '../core/native-fs';
 import { visibleName } from '../core/visible-name';
 import { compiles } from '../editor/find';
-import type { App } from './app';
-import type { DocumentFiles } from './documents-feature';
-import type { Feature } from './features';
-import { fileBrowserDialog, hostEnv, locateOnHost } from './file-browser';
+import { locateOnHost } from './file-browser';
 import {
   countText,
   fileName,
@@ -28,9 +27,10 @@ import {
   type SearchTally,
 } from './find-in-files-model';
 import { applyReplace, planReplace, previewReplace, reportLines, type ReplaceEnv } from './find-in-files-replace';
-import { isDocOf } from './open-flow';
 import { displayPath, hasPosixPaths, parsePathInput, splitPosixInput } from './path-input';
-import { saveDoc } from './save-flow';
+
+// A late module: its style joins the page when it is first loaded.
+addLateSheet(sheet);
 
 /** A folder of a drive. */
 export interface FolderPlace {
@@ -461,57 +461,3 @@ export async function locateFolder(text: string, currentDrive: string): Promise<
   if (!parsed) return null;
   return { drive: parsed.drive, path: parsed.name ? [...parsed.path, parsed.name] : parsed.path };
 }
-
-/** The find in files feature: the row search.inFiles and the panel in its place. */
-export function attachFindInFiles(files: DocumentFiles): Feature {
-  let panel: FindInFilesPanel | null = null;
-  const panelFor = (app: App): FindInFilesPanel => {
-    panel ??= new FindInFilesPanel({
-      activeFolder: () => {
-        const doc = app.active;
-        return doc?.drive && doc.path ? { drive: doc.drive, path: [...doc.path] } : null;
-      },
-      openAt: async (drive, path, line, col, length) => {
-        const folder = path.slice(0, -1);
-        const name = path[path.length - 1] ?? '';
-        const open = app.docs.find((doc) => isDocOf(doc, drive, folder, name));
-        if (open) app.activate(open);
-        const doc = open ?? (await files.openNativeFile(app, drive, folder, name));
-        if (!doc) return;
-        doc.editor.gotoLine(line);
-        const start = doc.editor.selectionStart();
-        doc.editor.setSelection(start + col, start + col + length);
-        doc.editor.focus();
-      },
-      browse: async (start) => {
-        const picked = await fileBrowserDialog({ title: translate('Choose a folder'), folder: true, ...(start ? { start } : {}) }, hostEnv(files.makeSource));
-        return picked ? { drive: picked.vfs.drive, path: [...picked.path] } : null;
-      },
-      locate: locateFolder,
-      replaceEnv: { host: app, source: (drive) => files.makeSource(drive), save: (doc) => saveDoc(app, doc) },
-      toast: (text, kind) => app.toast(text, kind),
-    });
-    return panel;
-  };
-  return {
-    commands: (app: App) => [
-      {
-        id: 'search.inFiles',
-        title: 'Find in files...',
-        menu: 'Search',
-        keys: ['Ctrl+Shift+H'],
-        run: () => {
-          if (!isNative()) {
-            app.toast(translate('Find in files needs the desktop program.'));
-            return;
-          }
-          const editor = app.active?.editor;
-          const selected = editor ? editor.snapshot().slice(editor.selectionStart(), editor.selectionEnd()) : '';
-          panelFor(app).open(selected.includes('\n') ? '' : selected);
-        },
-      },
-    ],
-    places: (app: App) => ({ findInFiles: panelFor(app).el }),
-  };
-}
-
