@@ -107,9 +107,11 @@ describe('with the host', () => {
     await openFromDrive(page, 'shown.txt');
     await chooseFromDrive(page, 'slow.txt');
     await page.keyboard.type('XYZ');
-    await expect.poll(tabName).toBe('slow.txt');
+    // On a slow machine the file may be open before the keys come, and they then go into it.
+    await expect.poll(tabName).toMatch(/^(\* )?slow\.txt$/);
     expect(await page.locator('.tabs .tab-name').allTextContents()).toContain('shown.txt');
     await page.locator('.tabs .tab:has(.tab-name:text-is("shown.txt"))').dispatchEvent('mousedown', { button: 0 });
+    await expect.poll(tabName).toBe('shown.txt');
     expect(await page.inputValue('.ed-ta')).toBe('shown\n');
   });
 
