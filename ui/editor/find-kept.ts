@@ -93,6 +93,12 @@ export class KeptTextSearch {
     return this.workersFailed ? { matches: scanMatches(text.slice(0, text.length), pattern), stopped: false } : null;
   }
 
+  /** Sends `text` to the worker ahead of a search, so that the first key does not wait for it. */
+  prepare(text: SpanText): void {
+    const worker = this.ensureWorker();
+    if (worker) void this.send(worker, text);
+  }
+
   /** Lets the worker drop the text it keeps; a waiting search ends with null. */
   forget(): void {
     this.current = 0;

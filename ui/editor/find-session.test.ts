@@ -267,6 +267,8 @@ describe('a long document', () => {
     editor.setSelection(line.length * 7000 + 1);
     bar.open('', true);
     button('.*').click();
+    // Turning the option on sends the text before the first key.
+    expect(worker.texts()).toBe(1);
     type('g');
     type('g\\w+a');
     // The match after the caret is shown before the rest is counted.

@@ -110,8 +110,10 @@ export class SearchSession {
   openSearch(replace: boolean): void {
     const editor = this.host.activeEditor();
     if (!editor) return;
-    const selected = editor.snapshot().slice(editor.selectionStart(), editor.selectionEnd());
+    const text = editor.snapshot();
+    const selected = text.slice(editor.selectionStart(), editor.selectionEnd());
     this.searchBar.open(selected.includes('\n') ? '' : selected, replace);
+    if (this.searchBar.options().regex) this.prepareLong(text);
   }
 
   /**
@@ -278,7 +280,10 @@ export class SearchSession {
       return result;
     };
     const pattern = searchPattern(query, options);
-    if (!pattern) return Promise.resolve(finish({ matches: [], stopped: false }));
+    if (!pattern) {
+      if (options.regex) this.prepareLong(text);
+      return Promise.resolve(finish({ matches: [], stopped: false }));
+    }
     if (text.length >= SPAN_SEARCH_FROM) {
       const progress = this.progressShower(editor, query, live);
       if (!options.regex) return this.searchInSpans(text, pattern, query.length, from, live, progress).then(finish);
@@ -289,6 +294,12 @@ export class SearchSession {
     // A plain search is already done: show it now, in the same task as the keystroke.
     if (!(found instanceof Promise)) return Promise.resolve(finish(found));
     return found.then(finish);
+  }
+
+  // A long text goes to the pattern worker as soon as a pattern is about to be typed (the bar
+  // opened or the option turned on), so that the first key finds it there.
+  private prepareLong(text: string | PieceText): void {
+    if (text.length >= SPAN_SEARCH_FROM) this.runner.kept.prepare(text);
   }
 
   // Shows what a long search knows before it is done: the match to show once it is known,
