@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake g++ make pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libfontconfig-dev
   libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev libgtest-dev
   chromium xvfb xauth xdotool imagemagick python3
   dbus desktop-file-utils xdg-utils curl librsvg2-bin

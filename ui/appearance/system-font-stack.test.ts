@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { baseSkinVars } from './skin-types';
-import { onLinux, stackForSystem } from './system-font-stack';
+import { installedFamilies, onLinux, stackForSystem } from './system-font-stack';
 
 describe('font stacks for the system', () => {
   it('leaves out the Windows and macOS families on Linux, keeping order, quotes and the Linux ones', () => {
@@ -16,6 +16,17 @@ describe('font stacks for the system', () => {
     ['a comma inside quotes', `'Odd, Name', serif`],
   ])('keeps the stack as it is with %s', (_label, stack) => {
     expect(stackForSystem(stack, true)).toBe(stack);
+  });
+
+  it('leaves out the script families the system says it lacks, and nothing else', () => {
+    const stack = `'Inter', system-ui, 'Noto Sans', 'Noto Sans CJK SC', 'WenQuanYi Micro Hei', 'Noto Color Emoji', 'Odd Name', sans-serif`;
+    const installed = installedFamilies({ __orveliSystemFonts: ['Noto Sans', 'noto color emoji', 'DejaVu Sans', 42] });
+    // The skin's web font and a family the stacks do not list as a system one stay.
+    expect(stackForSystem(stack, true, installed)).toBe(`'Inter', system-ui, 'Noto Sans', 'Noto Color Emoji', 'Odd Name', sans-serif`);
+    expect(stackForSystem(stack, true, null)).toBe(stack);
+    expect(stackForSystem(stack, false, installed)).toBe(stack);
+    expect(installedFamilies({ __orveliSystemFonts: 'Noto Sans' })).toBeNull();
+    expect(installedFamilies({})).toBeNull();
   });
 
   it('cuts the base stacks to Linux families and still ends them with the generic family', () => {

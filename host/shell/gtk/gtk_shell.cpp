@@ -21,10 +21,12 @@
 #include "lib/command_table.h"
 #include "lib/launch_files.h"
 #include "lib/path_registration.h"
+#include "lib/system_fonts_script.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/bulk_road.h"
 #include "shell/gtk/gobject_owner.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/system_fonts.h"
 #include "shell/gtk/web_view_policy.h"
 #include "shell/gtk/window_state.h"
 
@@ -197,6 +199,12 @@ void GtkShell::create_window() {
       "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
       "allow-universal-access-from-file-urls", FALSE, nullptr);
   Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  // The installed font families, before the page's first style (see system_fonts_script.h).
+  std::string fonts = system_fonts_script(gtk::installed_font_families());
+  WebKitUserScript* fonts_script = webkit_user_script_new(fonts.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), fonts_script);
+  webkit_user_script_unref(fonts_script);
   if (!start_script_.empty()) {
     WebKitUserScript* script = webkit_user_script_new(start_script_.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
