@@ -63,8 +63,9 @@ describe('finding', () => {
     const line = 'let value = getValue(x);\n';
     await openTextFromDrive(page, served.drive, 'long.js', line.repeat(24_000) + 'a'.repeat(32) + 'b\n' + line.repeat(24_000));
     await page.keyboard.press('Control+F');
+    // The click on the toggle leaves the focus in the field: typing goes on into the query.
     await page.click('.searchbar .search-opt[title="Regular expression"]');
-    await page.fill('.searchbar .search-in >> nth=0', 'get[A-Z]\\w+\\(');
+    await page.keyboard.type('get[A-Z]\\w+\\(');
     await expect.poll(counter, { timeout: 20_000 }).toBe('1 / 48000');
     await page.fill('.searchbar .search-in >> nth=0', '(a+)+$');
     await page.locator('.search-count.search-stopped').waitFor({ timeout: 20_000 });

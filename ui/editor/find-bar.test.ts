@@ -60,6 +60,10 @@ describe('the search bar', () => {
     for (const i of [3, 4, 5, 6, 7]) buttons[i].click();
     const off = { caseSensitive: false, wholeWord: false, regex: false };
     expect(enter.defaultPrevented).toBe(true);
+    // A press on a toggle does not take the focus from the field.
+    const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    bar.caseBtn.dispatchEvent(press);
+    expect(press.defaultPrevented).toBe(true);
     expect(calls).toEqual([
       ['find', 'q', off],
       ['find', 'q', { ...off, wholeWord: true }],

@@ -60,6 +60,9 @@ export class SearchBar {
       // The name starts with the text the button shows, so that a user who speaks what they
       // see ("ab") reaches it; the tooltip's words follow.
       btn.setAttribute('aria-label', `${text} ${translate(tooltip)}`);
+      // A click leaves the focus in the field, so that typing goes on into the query; the
+      // keyboard still reaches the toggle with Tab.
+      btn.addEventListener('mousedown', (e) => e.preventDefault());
       setToggle(btn, false);
       return btn;
     };
