@@ -271,6 +271,7 @@ describe('a long document', () => {
     expect(worker.texts()).toBe(1);
     type('g');
     type('g\\w+a');
+    expect(bar.count.textContent).toBe('… / 0…');
     // The match after the caret is shown before the rest is counted.
     await vi.waitFor(() => expect(editor.selectionStart()).toBe(line.length * 7000 + 11));
     await vi.waitFor(() => expect(bar.count.textContent).toBe(`7001 / ${count}`));

@@ -287,6 +287,9 @@ export class SearchSession {
     if (text.length >= SPAN_SEARCH_FROM) {
       const progress = this.progressShower(editor, query, live);
       if (!options.regex) return this.searchInSpans(text, pattern, query.length, from, live, progress).then(finish);
+      // The worker answers a few tasks later (later still when the text must go to it first):
+      // till then the count says that a search runs rather than show the last one's.
+      this.searchBar.setCounting(0);
       return this.runner.kept.find(text, pattern, from, progress).then(finish);
     }
     // A pattern needs the text whole (the worker takes it as one string).
