@@ -99,6 +99,11 @@ export class KeptTextSearch {
     if (worker) void this.send(worker, text);
   }
 
+  /** Lets the worker drop the text it keeps unless a search is running over it. */
+  forgetWhenIdle(): void {
+    if (!this.pending) this.forget();
+  }
+
   /** Lets the worker drop the text it keeps; a waiting search ends with null. */
   forget(): void {
     this.current = 0;

@@ -281,6 +281,11 @@ describe('a long document', () => {
     // One text for the two keys, one more after the replacement; never the whole string here.
     expect(worker.texts()).toBe(2);
     expect(whole).not.toHaveBeenCalled();
+    // Closing the bar lets the worker drop its copy; opening it again sends the text anew.
+    button('×').click();
+    expect(worker.posted.at(-1)).toEqual({ kind: 'forget' });
+    session.openSearch(false);
+    expect(worker.texts()).toBe(3);
   });
 
   it('replaces every match of a pattern in a long text through the worker that keeps it', async () => {

@@ -238,6 +238,8 @@ export class SearchSession {
   private closeBar(): void {
     const hadFocus = this.searchBar.el.contains(this.searchBar.el.ownerDocument.activeElement);
     this.searchBar.close();
+    // A long text kept for patterns is a copy of the document: it goes with the bar.
+    this.runner.kept.forgetWhenIdle();
     if (hadFocus) this.host.activeEditor()?.focus();
   }
 
