@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fsops/save_steps.h"
+#include "save_step_faults.h"
 #include "lib/chunk_line.h"
 #include "platform/platform.h"
 #include "platform/posix/shared_memory.h"
@@ -137,41 +138,26 @@ TEST(BulkRoadMemory, RefusesMemoryTheSenderCouldStillChange) {
 // system does not copy is written from the mapped bytes, and a failing copy leaves the old
 // file whole. The chunks land one after the other, as a save's do.
 TEST(BulkRoadBridge, AWritesSealedBodyIsCopiedWhateverTheSystemManages) {
-  using Copy = decltype(SaveSteps::copy);
   uint64_t in_system = 0;
-  const auto at_most = [&in_system](uint64_t most) -> Copy {
-    return [&in_system, most](platform::FileHandle& from, uint64_t offset, uint64_t length, platform::FileHandle& into,
-                              uint64_t& copied) {
-      platform::SysCode code = platform::copy_in_system(from, offset, std::min(length, most), into, copied);
-      in_system += copied;
-      return code;
-    };
-  };
+  const auto at_most = [&in_system](uint64_t most) { return copy_at_most(in_system, most); };
   const std::string bytes = big_bytes((3 << 20) + 11), old = "the old file";
   const size_t first = (1 << 20) + 5;
   struct Case {
     const char* name;
-    Copy copy;
+    CopyStep copy;
     std::string failure;
     uint64_t in_system;
   } cases[] = {
       {"the system copies all", at_most(UINT64_MAX), "", bytes.size()},
       {"the system copies nothing", at_most(0), "", 0},
       {"the system stops part way", at_most(12345), "", 2 * 12345},
-      {"the disk fills while copying",
-       [](platform::FileHandle&, uint64_t, uint64_t, platform::FileHandle&, uint64_t& copied) {
-         copied = 0;
-         return ENOSPC;
-       },
-       "The disk is full", 0},
+      {"the disk fills while copying", copy_into_full_disk, "The disk is full", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     box.put("doc.bin", old);
-    struct Restore {
-      ~Restore() { save_steps() = SaveSteps{}; }
-    } restore;
+    RestoreSteps restore;
     save_steps().copy = c.copy;
     in_system = 0;
     auto chunk = [&](std::string_view part, bool append, bool last) {

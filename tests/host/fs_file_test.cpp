@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "fsops/save_steps.h"
+#include "save_step_faults.h"
 #include "sandbox.h"
 
 namespace orveli::test {
@@ -23,11 +24,6 @@ mode_t mode_of(const std::string& path) {
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
 }
-
-// Puts the default save steps back when a fault test ends.
-struct RestoreSteps {
-  ~RestoreSteps() { save_steps() = SaveSteps{}; }
-};
 
 TEST(FsStat, ReportsFilesFoldersRootsAndBrokenLinks) {
   Sandbox box;
@@ -323,34 +319,22 @@ TEST(FsWriteFaults, AFailedStepLeavesTheOldFileWhole) {
 // A kept range comes out the same whether the system copies all of it, part or none (the
 // host copies the rest through a buffer); a failing copy leaves the old file whole.
 TEST(FsWriteFaults, AKeptRangeIsCopiedWhateverTheSystemManages) {
-  using Copy = decltype(SaveSteps::copy);
   uint64_t in_system = 0;
-  const auto at_most = [&in_system](uint64_t most) -> Copy {
-    return [&in_system, most](platform::FileHandle& from, uint64_t offset, uint64_t length, platform::FileHandle& into, uint64_t& copied) {
-      platform::SysCode code = platform::copy_in_system(from, offset, std::min(length, most), into, copied);
-      in_system += copied;
-      return code;
-    };
-  };
+  const auto at_most = [&in_system](uint64_t most) { return copy_at_most(in_system, most); };
   std::string old(3 << 20, ' ');
   for (size_t i = 0; i < old.size(); i++) old[i] = char('a' + i % 23);
   const uint64_t head = 2 << 20, tail = 1000;
   const std::string expected = old.substr(0, head) + "NEW" + old.substr(old.size() - tail);
   struct Case {
     const char* name;
-    Copy copy;
+    CopyStep copy;
     std::string failure;
     uint64_t linux_in_system;  // bytes the system itself copies on Linux
   } cases[] = {
       {"the system copies all", at_most(UINT64_MAX), "", head + tail},
       {"the system copies nothing", at_most(0), "", 0},
       {"the system stops part way", at_most(12345), "", 12345 + tail},
-      {"the disk fills while copying",
-       [](platform::FileHandle&, uint64_t, uint64_t, platform::FileHandle&, uint64_t& copied) {
-         copied = 0;
-         return ENOSPC;
-       },
-       "The disk is full", 0},
+      {"the disk fills while copying", copy_into_full_disk, "The disk is full", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 
 #include "fsops/partial_files.h"
 #include "fsops/save_steps.h"
+#include "save_step_faults.h"
 #include "sandbox.h"
 
 namespace orveli::test {
@@ -37,10 +38,6 @@ Json with(Json chunk, const Json& more) {
   chunk.update(more);
   return chunk;
 }
-
-struct RestoreSteps {
-  ~RestoreSteps() { save_steps() = SaveSteps{}; }
-};
 
 // Rewrites a file in place with other bytes of the same length and puts its modification time
 // back, as tools that keep times do; only its change time (which no program sets) moves.

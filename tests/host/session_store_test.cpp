@@ -3,6 +3,7 @@
 #include <set>
 
 #include "fsops/save_steps.h"
+#include "save_step_faults.h"
 #include "lib/command.h"
 #include "sandbox.h"
 #include "session/session_commands.h"
@@ -17,10 +18,6 @@ struct Processes {
   std::function<bool(unsigned long)> alive() {
     return [this](unsigned long id) { return running.count(id) > 0; };
   }
-};
-
-struct RestoreSteps {
-  ~RestoreSteps() { save_steps() = SaveSteps{}; }
 };
 
 Json chunk(const std::string& tag, bool append, bool last, double total) {
