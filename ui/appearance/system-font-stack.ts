@@ -30,11 +30,19 @@ declare global {
   }
 }
 
+// The set made from the list last asked about: the list does not change while the page lives,
+// and every skin applied asks again.
+let lastInstalled: { told: unknown[]; set: ReadonlySet<string> } | null = null;
+
 /** The system's families in lower case, or null when the page was not told them. */
 export function installedFamilies(view: { __orveliSystemFonts?: unknown } | undefined = globalThis.window): ReadonlySet<string> | null {
   const told = view?.__orveliSystemFonts;
   if (!Array.isArray(told)) return null;
-  return new Set(told.filter((family): family is string => typeof family === 'string').map((family) => family.toLowerCase()));
+  if (lastInstalled?.told !== told) {
+    const set = new Set(told.filter((family): family is string => typeof family === 'string').map((family) => family.toLowerCase()));
+    lastInstalled = { told, set };
+  }
+  return lastInstalled.set;
 }
 
 /** Whether the page runs on Linux (a desktop one: Android keeps its own fonts). */
