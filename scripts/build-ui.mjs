@@ -3,6 +3,7 @@
 // import()), one style sheet (app.css) and the static assets (start page, catalogues, icon,
 // manifest). The host later packs every file of dist/ into its executable
 // (scripts/pack-assets.mjs).
+import { createHash } from 'node:crypto';
 import { build } from 'esbuild';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
@@ -63,6 +64,18 @@ await build({
   ...watchless,
 });
 
+// The page's first frame needs nothing fetched: its style and its small script (which places
+// it as the last start recorded, ui/first-frame.ts) are written into the page, the script
+// allowed by its hash alone.
+const firstFrameScript = (
+  await build({ entryPoints: [join(root, 'ui/first-frame.ts')], bundle: true, write: false, format: 'iife', target: ['es2022'], legalComments: 'none', logLevel: 'warning', minify: true })
+).outputFiles[0].text.trim();
+const firstFrameStyle = (
+  await build({ entryPoints: [join(root, 'ui/workspace/first-frame.css')], bundle: true, write: false, legalComments: 'none', logLevel: 'warning', minify: true })
+).outputFiles[0].text.trim();
+if (/<\/(script|style)/i.test(firstFrameScript + firstFrameStyle)) throw new Error('The first frame cannot be written into the page');
+const firstFrameHash = `'sha256-${createHash('sha256').update(firstFrameScript).digest('base64')}'`;
+
 // The search worker runs regular expressions off the interface thread, so that a pattern
 // that takes too long can be stopped; it is a script of its own beside app.js.
 await build({
@@ -83,7 +96,7 @@ cpSync(join(root, 'assets'), dist, { recursive: true });
 const vendorBase = (process.env.ORVELI_VENDOR_BASE ?? readSetting('vendorBase')).replace(/\/+$/, '');
 const csp = [
   "default-src 'self'",
-  "script-src 'self'",
+  `script-src 'self' ${firstFrameHash}`,
   "style-src 'self' 'unsafe-inline'",
   "img-src 'self' data:",
   "font-src 'self'",
@@ -109,7 +122,13 @@ const preloads = (appOutput?.[1].imports ?? [])
 const page = join(dist, 'index.html');
 writeFileSync(
   page,
-  readFileSync(page, 'utf8').replace('%CSP%', csp).replace('%VENDOR_BASE%', vendorBase).replace('%PRELOADS%', preloads),
+  readFileSync(page, 'utf8')
+    .replace('%CSP%', csp)
+    .replace('%VENDOR_BASE%', vendorBase)
+    .replace('%PRELOADS%', preloads)
+    // Functions as replacements: the texts may hold "$" patterns.
+    .replace('%FIRST_FRAME_STYLE%', () => firstFrameStyle)
+    .replace('%FIRST_FRAME_SCRIPT%', () => firstFrameScript),
 );
 
 function readSetting(name) {

@@ -11,6 +11,7 @@ import { attachDocuments, DocumentFiles } from './workspace/documents-feature';
 import { boot } from './workspace/boot';
 import { attachEmptyState } from './workspace/empty-state';
 import { attachFindInFiles } from './workspace/find-in-files-feature';
+import { attachFirstFrame } from './workspace/first-frame';
 import { attachMenuKeys } from './workspace/menu-keys-feature';
 import { attachSessions } from './workspace/session-feature';
 import { attachTabSwitching } from './workspace/tabs-feature';
@@ -32,6 +33,7 @@ const started = boot(document.getElementById('app') ?? document.body, [
   attachEmptyState(),
   attachMenuKeys(),
   attachWindowPlacement(),
+  attachFirstFrame(),
 ]);
 void started.then((app) => {
   if (app) warmLateModules();

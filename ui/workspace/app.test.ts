@@ -63,6 +63,38 @@ describe('start', () => {
     expect(order).toEqual(['topbar', 'tabs', 'editor-host', 'statusbar', 'toast']);
   });
 
+  it.each([
+    ['typed into it', 'early words', true],
+    ['clicked into it', '', true],
+    ['left alone', '', false],
+  ])('takes the place of the first frame, %s: its text is the first document\'s, its focus the editor\'s', async (_, typed, focused) => {
+    const root = document.createElement('div');
+    root.id = 'app';
+    root.tabIndex = -1;
+    root.innerHTML = '<div class="first-frame"><div class="ff-top"></div></div><textarea class="first-frame-text"></textarea>';
+    const style = document.createElement('style');
+    style.id = 'first-frame-style';
+    document.head.append(style);
+    document.body.append(root);
+    const field = root.querySelector('textarea')!;
+    field.value = typed;
+    if (focused) field.focus();
+    field.setSelectionRange(2, 5);
+    app = new App(root, []);
+    await app.start();
+    const editor = app.active!.editor;
+    expect(editor.getValue()).toBe(typed);
+    expect(tabNames()).toEqual([typed ? '* Untitled' : 'Untitled']);
+    if (typed) expect([editor.selectionStart(), editor.selectionEnd()]).toEqual([2, 5]);
+    expect(document.activeElement).toBe(focused ? editor.ta : app.root);
+    expect(document.querySelector('.first-frame, .first-frame-text, #first-frame-style')).toBeNull();
+    // One step: a single Undo takes the early text away.
+    if (typed) {
+      editor.undo();
+      expect(editor.getValue()).toBe('');
+    }
+  });
+
   it('builds the page in order with the features\' elements in their places', async () => {
     const findBar = document.createElement('div');
     findBar.className = 'searchbar';

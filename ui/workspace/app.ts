@@ -31,6 +31,7 @@ import { pickFiles } from './file-chooser';
 import { encodingActions, LINE_ENDINGS_COMMAND } from './file-form-pickers';
 import { watchEditorFont } from './font-watch';
 import { StatusBar } from './status-bar';
+import { carryEarlyText, takeFirstFrame } from './first-frame';
 import { buildTopBar, buildTopButtons, type TopButtons } from './top-bar';
 import { clampFontSize, readViewSettings, type ViewSettings } from './view-settings';
 import { answerCloseRequest, openUrl, quit, resetSettings } from './window-actions';
@@ -140,6 +141,8 @@ export class App {
     const places: FeaturePlaces = {};
     for (const feature of this.features) Object.assign(places, feature.places?.(this));
     this.buttons = buildTopButtons(this);
+    // The page takes the first frame's place; what was typed there goes to the first document.
+    const early = takeFirstFrame(this.root.ownerDocument);
     const findBar = places.findBar ? [places.findBar] : [];
     const filesPanel = places.findInFiles ? [places.findInFiles] : [];
     this.root.replaceChildren(buildTopBar(this, this.buttons, places), this.tabbar, this.editorHost, ...filesPanel, ...findBar, this.statusBar.element, this.toastEl);
@@ -152,10 +155,11 @@ export class App {
     // The desktop window hands its close requests (close button, window manager, session end)
     // to the page, which asks before anything is lost.
     window.__orveliCloseRequest = () => void this.closeRequested();
-    this.newDoc();
+    const first = this.newDoc();
+    if (early) carryEarlyText(first.editor, early);
     this.stopFontWatch = watchEditorFont(document, () => this.applyToEditors((editor) => editor.remeasure()));
-    // Chords work at once; typing starts after a click into the editor.
-    this.root.focus();
+    // Chords work at once; typing starts after a click into the editor (or went on there).
+    if (!early?.focused) this.root.focus();
     // The first frame shows the page and its document; what follows needs the host's answer.
     if (this.nativeInfoLoaded) {
       // Without it the file browser offers drive C alone.
