@@ -4,7 +4,9 @@
 // frame is the first editable frame. `window.__firstKey` resolves to that frame's time (epoch
 // milliseconds) and the page's own timings, for the benchmark to read.
 (() => {
-  // The program's editor is the text control of its editor area; the bare page has one text area.
+  // The program's editor is the text control of its editor area, and before the page is built
+  // the text control of its first frame, whose keys the first document takes; the bare page
+  // has one text area.
   const editorOf = () => {
     const area = document.querySelector('.editor-host');
     return area ? area.querySelector('textarea') : document.querySelector('textarea');
@@ -19,14 +21,20 @@
   window.addEventListener('load', () => step('load'));
   const seen = () => {
     if (document.querySelector('script[src$="app.js"]')) step('parserAtAppScript');
-    const root = document.getElementById('app');
-    if (root && root.firstChild && steps.pageBuilt === undefined) {
+    // The program's page is built when its editor area is in (its first frame comes before).
+    if (document.querySelector('#app .editor-host') && steps.pageBuilt === undefined) {
       step('pageBuilt');
       setTimeout(() => step('taskAfterPageBuilt'));
-      requestAnimationFrame(() => step('frameAfterPageBuilt'));
+      requestAnimationFrame(() => {
+        step('frameAfterPageBuilt');
+        for (const done of builtWaiters.splice(0)) done();
+      });
     }
     if (editorOf()) step('editorInPage');
   };
+  // Called when the program's page is built after its first frame took the key.
+  const builtWaiters = [];
+  new MutationObserver(seen).observe(document, { childList: true, subtree: true });
   let resolveMark;
   window.__firstKey = new Promise((resolve) => (resolveMark = resolve));
 
@@ -38,7 +46,7 @@
       start: Math.round(entry.startTime),
       end: Math.round(entry.responseEnd),
     }));
-    resolveMark({
+    const figures = {
       mark: now,
       timeOrigin: performance.timeOrigin,
       sinceOrigin: Math.round(performance.now()),
@@ -47,7 +55,12 @@
       resources,
       steps,
       marks: performance.getEntriesByType('mark').map((entry) => ({ name: entry.name, at: Math.round(entry.startTime) })),
-    });
+    };
+    // A key taken by the program's first frame: the figures also say when the page was built.
+    const waiting = document.querySelector('.first-frame-text') && steps.frameAfterPageBuilt === undefined;
+    if (!waiting) return resolveMark(figures);
+    builtWaiters.push(() => resolveMark(figures));
+    setTimeout(() => resolveMark(figures), 10000);
   }
 
   function attempt() {

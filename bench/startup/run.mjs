@@ -13,6 +13,7 @@ import { freePort, hostBinary, option, ROOT } from '../lib/host.mjs';
 const HERE = dirname(fileURLToPath(import.meta.url));
 const PAIRS = Number(option('--pairs', 8));
 const MODE = option('--mode', 'both');
+const BROWSER_PROFILE = option('--browser-profile', 'kept');
 const FIRST_KEY = join(HERE, 'first-key.js');
 const RESULT = join(HERE, 'result.js');
 const BARE_PAGE = join(HERE, 'bare-page.html');
@@ -69,14 +70,21 @@ async function windowRun(command, args, env) {
   return { ms: figures.mark - started, originAfterSpawn: figures.timeOrigin - started, ...figures };
 }
 
-// One start in browser mode: from spawning the server to the first editable frame of a fresh
-// browser page (the browser already runs, as a user's does).
-async function browserRun(browser, command, args, env) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 760 } });
-  await context.addInitScript({ path: FIRST_KEY });
-  const page = await context.newPage();
+// One start in browser mode: from spawning the server to the first editable frame of a new
+// browser page (the browser already runs, as a user's does). `side` keeps the side's browser
+// context and port across its runs (`--browser-profile kept`, the default: the program's
+// shell keeps its port between runs so that the browser's storage, which holds the settings,
+// survives), or has neither (`fresh`: every run is a first start in a new profile).
+async function browserRun(browser, side, command, args, env) {
+  const kept = BROWSER_PROFILE === 'kept';
+  if (!kept || !side.context) {
+    side.context = await browser.newContext({ viewport: { width: 1280, height: 760 } });
+    await side.context.addInitScript({ path: FIRST_KEY });
+    side.port = await freePort();
+  }
+  const page = await side.context.newPage();
   const started = now();
-  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(command, args(side.port), { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
   try {
     const address = await firstLine(child);
     await page.goto(address, { waitUntil: 'commit' });
@@ -85,7 +93,8 @@ async function browserRun(browser, command, args, env) {
   } finally {
     child.kill('SIGTERM');
     await ended(child);
-    await context.close();
+    await page.close();
+    if (!kept) await side.context.close();
   }
 }
 
@@ -166,10 +175,12 @@ if (MODE === 'both' || MODE === 'browser') {
   try {
     const programEnv = profile('browser-program');
     const referenceEnv = profile('browser-reference');
+    const programSide = {};
+    const referenceSide = {};
     await pairs(
-      'browser mode',
-      async () => browserRun(browser, bin, ['--serve', '--port', String(await freePort())], programEnv),
-      async () => browserRun(browser, references.serve, [String(await freePort()), BARE_PAGE], referenceEnv),
+      `browser mode (${BROWSER_PROFILE} browser profile)`,
+      () => browserRun(browser, programSide, bin, (port) => ['--serve', '--port', String(port)], programEnv),
+      () => browserRun(browser, referenceSide, references.serve, (port) => [String(port), BARE_PAGE], referenceEnv),
     );
   } finally {
     await browser.close();

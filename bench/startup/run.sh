@@ -2,6 +2,7 @@
 # Runs the start-up benchmark under an X server of its own (Xvfb picks a free display itself,
 # so runs beside other X servers never race for one).
 # Usage: bench/startup/run.sh [--bin build/orveli] [--pairs 8] [--mode both|window|browser]
+#        [--browser-profile kept|fresh]
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orveli-bench-x.XXXXXX")
