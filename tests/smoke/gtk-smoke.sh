@@ -428,7 +428,10 @@ back=$(run_page_script "
     if ([...document.querySelectorAll('.tabs .tab-name')].some((tab) => tab.textContent === '* Untitled')) break;
   return { tabs: [...document.querySelectorAll('.tabs .tab-name')].map((tab) => tab.textContent),
            text: document.querySelector('.editor-host .ed-ta').value };")
-[[ "$back" == '{"tabs":["* Untitled"],"text":"kept draft"}' ]] && pass "the next start showed the kept text, unsaved" ||
+# The web view hands the object over with its keys in no set order: it is compared as data.
+printf '%s' "$back" >"$WORK/back.json"
+[[ "$(json_field "$WORK/back.json" "d == {'tabs': ['* Untitled'], 'text': 'kept draft'}" 2>/dev/null)" == True ]] &&
+  pass "the next start showed the kept text, unsaved" ||
   fail "the next start showed $back ($(grep -v '^command' "$LOG"))"
 
 echo "gtk-smoke: settings survive a restart; the page stays at home"
