@@ -87,9 +87,10 @@ async function browserRun(browser, side, command, args, env) {
   const child = spawn(command, args(side.port), { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
   try {
     const address = await firstLine(child);
+    const lineAfterSpawn = now() - started;
     await page.goto(address, { waitUntil: 'commit' });
     const figures = await page.evaluate(() => window.__firstKey);
-    return { ms: figures.mark - started, originAfterSpawn: figures.timeOrigin - started, ...figures };
+    return { ms: figures.mark - started, lineAfterSpawn, originAfterSpawn: figures.timeOrigin - started, ...figures };
   } finally {
     child.kill('SIGTERM');
     await ended(child);
@@ -109,6 +110,9 @@ const ratio = (x) => Math.round(x * 100) / 100;
 function stepMedians(runs) {
   const names = new Set(runs.flatMap((run) => Object.keys(run.steps ?? {})));
   const steps = { originAfterSpawn: round(median(runs.map((run) => run.originAfterSpawn))) };
+  // Browser mode: when the server printed its address.
+  const lines = runs.map((run) => run.lineAfterSpawn).filter((value) => value !== undefined);
+  if (lines.length) steps.lineAfterSpawn = round(median(lines));
   for (const name of names) {
     const values = runs.map((run) => run.steps?.[name]).filter((value) => value !== undefined);
     if (values.length) steps[name] = round(median(values));

@@ -78,6 +78,34 @@ function boxOf(element: Element | null, doc: Document): FrameBox | null {
   };
 }
 
+// The generic families every web view resolves (`ui-monospace` and `system-ui` are not
+// everywhere: they count as named families).
+const GENERIC_FAMILIES = new Set(['monospace', 'sans-serif', 'serif', 'cursive', 'fantasy']);
+
+const unquoted = (family: string) => family.trim().replace(/^(["'])(.*)\1$/, '$2');
+
+/**
+ * The editor's font stack cut to its first family that can draw in the first frame and its
+ * closing generic one (monospace when it names none). The first frame shows no text but what
+ * is typed before the page is built; each family of a long stack costs the web view a font
+ * lookup when the frame is first drawn, found or not, and a web font (`webFamilies`) has no
+ * face before the page loads it.
+ */
+export function firstFrameFamilies(stack: string, webFamilies: ReadonlySet<string> = new Set()): string {
+  const families = stack.split(',').map((family) => family.trim()).filter(Boolean);
+  const last = families.at(-1) ?? '';
+  const generic = GENERIC_FAMILIES.has(last.toLowerCase()) ? last : 'monospace';
+  const first = families.find((family) => !webFamilies.has(unquoted(family)));
+  return !first || first === generic ? generic : `${first}, ${generic}`;
+}
+
+// The families of the page's own font faces (the web fonts' sheet).
+function webFamilies(doc: Document): Set<string> {
+  const families = new Set<string>();
+  doc.fonts?.forEach((face) => families.add(unquoted(face.family)));
+  return families;
+}
+
 /** The built page of `doc` as a record, or null while it shows no editor to record. */
 export function recordFirstFrame(doc: Document): FirstFrameRecord | null {
   const view = doc.defaultView;
@@ -100,7 +128,7 @@ export function recordFirstFrame(doc: Document): FirstFrameRecord | null {
     boxes,
     text: {
       box: fieldBox,
-      font: `${text.fontStyle} ${text.fontWeight} ${text.fontSize} / ${text.lineHeight} ${text.fontFamily}`,
+      font: `${text.fontStyle} ${text.fontWeight} ${text.fontSize} / ${text.lineHeight} ${firstFrameFamilies(text.fontFamily, webFamilies(doc))}`,
       padding: `${text.paddingTop} ${text.paddingRight} ${text.paddingBottom} ${text.paddingLeft}`,
       colour: shown ? view.getComputedStyle(shown).color : text.color,
       caret: text.caretColor,
