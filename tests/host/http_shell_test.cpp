@@ -219,7 +219,7 @@ TEST_F(HttpShellTest, ServesTheStartPageWithItsSecurityPolicyAsAHeader) {
   EXPECT_EQ(page.header("content-type"), "text/html; charset=utf-8");
   EXPECT_EQ(page.header("cache-control"), "no-cache");
   EXPECT_FALSE(page.has("content-encoding"));
-  EXPECT_NE(page.body.find("<script src=\"host.js\"></script>"), std::string::npos);
+  EXPECT_NE(page.body.find("<script defer src=\"host.js\"></script>"), std::string::npos);
   std::string policy = page_security_policy(page.body);
   ASSERT_NE(policy.find("default-src 'self'"), std::string::npos);
   // The header adds what a <meta> policy cannot say: no framing.
