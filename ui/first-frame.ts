@@ -1,6 +1,7 @@
-// Script of the page's head (first-frame.js): before the interface's script has arrived, the
-// page's first frame takes the places and colours the last start recorded (see
-// workspace/first-frame-record.ts); without a record the style sheet's defaults stand.
+// Script written into the page's head at build time (scripts/build-ui.mjs): before the
+// interface's script has arrived, the page's first frame takes the places and colours the last
+// start recorded (see workspace/first-frame-record.ts); without a record the style sheet's
+// defaults stand.
 import { FIRST_FRAME_KEY, FIRST_FRAME_STYLE_ID, firstFrameRules, parseFirstFrame } from './workspace/first-frame-record';
 
 try {

@@ -50,8 +50,8 @@ export function onLinux(userAgent: string = globalThis.navigator?.userAgent ?? '
   return /\bLinux\b/.test(userAgent) && !/\bAndroid\b/.test(userAgent);
 }
 
-// The entries of a font-family list, each with its quotes, split at the commas between them.
-function entries(stack: string): string[] {
+/** The entries of a font-family list, each with its quotes, split at the commas between them. */
+export function fontFamilies(stack: string): string[] {
   const found: string[] = [];
   let current = '';
   let quote = '';
@@ -71,7 +71,8 @@ function entries(stack: string): string[] {
   return found;
 }
 
-const unquoted = (entry: string): string => entry.replace(/^(['"])(.*)\1$/, '$2').trim().toLowerCase();
+/** The family an entry of a font-family list names, without its quotes, in lower case. */
+export const familyName = (entry: string): string => entry.replace(/^(['"])(.*)\1$/, '$2').trim().toLowerCase();
 
 /**
  * `stack` without the families a Linux system cannot have, when `linux`, and without the
@@ -80,8 +81,8 @@ const unquoted = (entry: string): string => entry.replace(/^(['"])(.*)\1$/, '$2'
  */
 export function stackForSystem(stack: string, linux: boolean = onLinux(), installed: ReadonlySet<string> | null = installedFamilies()): string {
   if (!linux || !stack.includes(',')) return stack;
-  const all = entries(stack);
+  const all = fontFamilies(stack);
   const absent = (family: string): boolean => installed !== null && SCRIPT_FAMILIES.has(family) && !installed.has(family);
-  const kept = all.filter((entry) => !WINDOWS_AND_MAC_ONLY.has(unquoted(entry)) && !absent(unquoted(entry)));
+  const kept = all.filter((entry) => !WINDOWS_AND_MAC_ONLY.has(familyName(entry)) && !absent(familyName(entry)));
   return kept.length === all.length || kept.length === 0 ? stack : kept.join(', ');
 }

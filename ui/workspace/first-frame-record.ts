@@ -1,7 +1,7 @@
 // What the page's first frame is drawn from before the interface's script has run: where the
 // last start put the bars, the editor and its text, and their colours, kept in local storage.
-// The page script writes it (first-frame.ts); a small script in the page's head reads it
-// (first-frame-paint.ts) and hands it to the style sheet as custom properties.
+// The page script writes it (first-frame.ts); a small script written into the page's head
+// reads it (ui/first-frame.ts) and hands it to the style sheet as custom properties.
 
 /** Local-storage key of the record: outside the settings prefix, so a settings reset keeps it. */
 export const FIRST_FRAME_KEY = 'orveli.firstFrame';
@@ -106,7 +106,7 @@ export function parseFirstFrame(text: string | null): FirstFrameRecord | null {
 const px = (value: number) => `${Math.round(value * 100) / 100}px`;
 
 // The inset, width and height that keep the edges `anchor` names where the record had them.
-function placement(box: FrameBox, anchor: Anchor | 'all'): [string, string, string] {
+function placement(box: FrameBox, anchor: Anchor): [string, string, string] {
   switch (anchor) {
     case 'top':
       return [`${px(box.top)} ${px(box.right)} auto ${px(box.left)}`, 'auto', px(box.height)];
@@ -119,7 +119,7 @@ function placement(box: FrameBox, anchor: Anchor | 'all'): [string, string, stri
   }
 }
 
-function boxProperties(box: FrameBox, anchor: Anchor | 'all'): [string, string][] {
+function boxProperties(box: FrameBox, anchor: Anchor): [string, string][] {
   const [inset, width, height] = placement(box, anchor);
   return [
     ['--ff-inset', inset],

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { firstFrameFamilies } from './first-frame';
 
 describe('the first frame font', () => {
-  const web = new Set(['JetBrains Mono', 'Fira Code']);
+  const web = new Set(['jetbrains mono', 'fira code']);
   it.each([
     ['"JetBrains Mono", ui-monospace, "DejaVu Sans Mono", "Noto Sans Mono", monospace', 'ui-monospace, monospace'],
     ['"Fira Code", Consolas', 'Consolas, monospace'],

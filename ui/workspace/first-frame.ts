@@ -5,6 +5,7 @@
 // After every start, and whenever the skin or the window changes, the built page is
 // recorded again for the next one.
 
+import { familyName, fontFamilies } from '../appearance/system-font-stack';
 import type { Editor } from '../editor/editor';
 import type { Feature } from './features';
 import {
@@ -82,27 +83,25 @@ function boxOf(element: Element | null, doc: Document): FrameBox | null {
 // everywhere: they count as named families).
 const GENERIC_FAMILIES = new Set(['monospace', 'sans-serif', 'serif', 'cursive', 'fantasy']);
 
-const unquoted = (family: string) => family.trim().replace(/^(["'])(.*)\1$/, '$2');
-
 /**
  * The editor's font stack cut to its first family that can draw in the first frame and its
  * closing generic one (monospace when it names none). The first frame shows no text but what
  * is typed before the page is built; each family of a long stack costs the web view a font
- * lookup when the frame is first drawn, found or not, and a web font (`webFamilies`) has no
- * face before the page loads it.
+ * lookup when the frame is first drawn, found or not, and a web font (`webFamilies`, names in
+ * lower case) has no face before the page loads it.
  */
 export function firstFrameFamilies(stack: string, webFamilies: ReadonlySet<string> = new Set()): string {
-  const families = stack.split(',').map((family) => family.trim()).filter(Boolean);
+  const families = fontFamilies(stack).filter(Boolean);
   const last = families.at(-1) ?? '';
-  const generic = GENERIC_FAMILIES.has(last.toLowerCase()) ? last : 'monospace';
-  const first = families.find((family) => !webFamilies.has(unquoted(family)));
+  const generic = GENERIC_FAMILIES.has(familyName(last)) ? last : 'monospace';
+  const first = families.find((family) => !webFamilies.has(familyName(family)));
   return !first || first === generic ? generic : `${first}, ${generic}`;
 }
 
-// The families of the page's own font faces (the web fonts' sheet).
+// The families of the page's own font faces (the web fonts' sheet), in lower case.
 function webFamilies(doc: Document): Set<string> {
   const families = new Set<string>();
-  doc.fonts?.forEach((face) => families.add(unquoted(face.family)));
+  doc.fonts?.forEach((face) => families.add(familyName(face.family)));
   return families;
 }
 
