@@ -22,3 +22,20 @@ try {
 } catch {
   // Storage refused: the defaults stand.
 }
+
+// Text typed into the first frame is unsaved work before the page is built. A close request of
+// the desktop window then waits for the page, which asks about it (App.start); the browser
+// asks before such a tab goes.
+const typed = () => (document.querySelector<HTMLTextAreaElement>('.first-frame-text')?.value ?? '') !== '';
+document.addEventListener(
+  'input',
+  () => {
+    window.__orveliCloseRequest ??= () => {
+      window.__orveliCloseWaiting = true;
+    };
+  },
+  { once: true },
+);
+addEventListener('beforeunload', (event) => {
+  if (typed()) event.preventDefault();
+});

@@ -61,6 +61,18 @@ it('takes keys before the interface has started and hands them to the first docu
   await page.close();
 });
 
+it('asks before a tab whose first frame holds typed text goes, and keeps the text when the user stays', async () => {
+  const { page, release } = await openHeld();
+  await page.click('.first-frame-text');
+  await page.keyboard.type('keep me');
+  const asked = new Promise<string>((done) => page.once('dialog', (dialog) => void dialog.dismiss().then(() => done(dialog.type()))));
+  await page.close({ runBeforeUnload: true });
+  expect(await asked).toBe('beforeunload');
+  await release();
+  expect(await page.locator('.editor-host .ed-ta').inputValue()).toBe('keep me');
+  await page.close();
+});
+
 it('draws the first frame of the next start where this start put the editor, in its skin', async () => {
   // A start with a light skin, left to record its page.
   const page = await launched!.browser.newPage();

@@ -73,6 +73,8 @@ declare global {
     __orveliDispatch?: (packet: { channel: number; message: unknown }) => void;
     /** Set by the controller: what a close request of the desktop window does. */
     __orveliCloseRequest?: () => void;
+    /** A close request came while the page's first frame held typed text; the controller takes it up. */
+    __orveliCloseWaiting?: boolean;
   }
 }
 

@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CancelError } from '../core/errors';
 import { App } from './app';
 import type { Feature } from './features';
+import { attachSessions } from './session-feature';
+import type { SessionStoreClient } from './session-store';
 
 let app: App;
 
@@ -11,6 +13,25 @@ async function startApp(features: Feature[] = []): Promise<App> {
   root.id = 'app';
   root.tabIndex = -1;
   document.body.append(root);
+  app = new App(root, features);
+  await app.start();
+  return app;
+}
+
+/** Starts the controller on a page that shows its first frame, with `typed` typed into it. */
+async function startFromFirstFrame(typed: string, focused: boolean, features: Feature[] = []): Promise<App> {
+  const root = document.createElement('div');
+  root.id = 'app';
+  root.tabIndex = -1;
+  root.innerHTML = '<div class="first-frame"><div class="ff-top"></div></div><textarea class="first-frame-text"></textarea>';
+  const style = document.createElement('style');
+  style.id = 'first-frame-style';
+  document.head.append(style);
+  document.body.append(root);
+  const field = root.querySelector('textarea')!;
+  field.value = typed;
+  if (focused) field.focus();
+  field.setSelectionRange(2, 5);
   app = new App(root, features);
   await app.start();
   return app;
@@ -68,20 +89,7 @@ describe('start', () => {
     ['clicked into it', '', true],
     ['left alone', '', false],
   ])('takes the place of the first frame, %s: its text is the first document\'s, its focus the editor\'s', async (_, typed, focused) => {
-    const root = document.createElement('div');
-    root.id = 'app';
-    root.tabIndex = -1;
-    root.innerHTML = '<div class="first-frame"><div class="ff-top"></div></div><textarea class="first-frame-text"></textarea>';
-    const style = document.createElement('style');
-    style.id = 'first-frame-style';
-    document.head.append(style);
-    document.body.append(root);
-    const field = root.querySelector('textarea')!;
-    field.value = typed;
-    if (focused) field.focus();
-    field.setSelectionRange(2, 5);
-    app = new App(root, []);
-    await app.start();
+    await startFromFirstFrame(typed, focused);
     const editor = app.active!.editor;
     expect(editor.getValue()).toBe(typed);
     expect(tabNames()).toEqual([typed ? '* Untitled' : 'Untitled']);
@@ -451,6 +459,36 @@ describe('quit', () => {
     await answer("Don't save");
     await closing;
     expect(called.filter((name) => name === 'shell_close')).toHaveLength(1);
+  });
+
+  it('takes up a close request that came while the first frame stood, asking about what was typed there', async () => {
+    const called = fakeHost('closes');
+    window.__orveliCloseWaiting = true;
+    await startFromFirstFrame('typed early', true);
+    expect(window.__orveliCloseWaiting).toBeUndefined();
+    await answer('Cancel');
+    expect(called).not.toContain('shell_close');
+    expect(app.active!.editor.getValue()).toBe('typed early');
+  });
+
+  it('brings kept tabs back behind the document typed into from the first frame, where the keys go on', async () => {
+    fakeHost('closes');
+    const store = {
+      load: async () => ({
+        instance: 'now',
+        setAside: null,
+        sessions: [{ name: 'before', index: { version: 1, active: 0, tabs: [{ name: 'Untitled', text: 'kept.txt' }] }, texts: ['kept.txt'] }],
+      }),
+      text: async () => 'kept text',
+      writeText: async () => undefined,
+      saveIndex: async () => undefined,
+      forget: () => undefined,
+      drop: async () => undefined,
+    } as unknown as SessionStoreClient;
+    await startFromFirstFrame('typed early', true, [attachSessions(store)]);
+    await vi.waitFor(() => expect(app.docs.map((doc) => doc.editor.getValue())).toEqual(['typed early', 'kept text']));
+    expect(app.active!.editor.getValue()).toBe('typed early');
+    expect(document.activeElement).toBe(app.active!.editor.ta);
   });
 
   it('closes at once on a close request when nothing is unsaved', async () => {

@@ -167,6 +167,12 @@ export class App {
       this.nativeInfoLoaded = null;
     }
     for (const feature of this.features) feature.started?.(this);
+    // A close request that came while the first frame stood waited for the page: it is
+    // taken up now, with the first document holding what was typed there.
+    if (window.__orveliCloseWaiting) {
+      delete window.__orveliCloseWaiting;
+      void this.closeRequested();
+    }
   }
 
   // Answers whether the host's native information came in; never rejects.

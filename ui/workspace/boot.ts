@@ -18,6 +18,9 @@ export async function boot(root: HTMLElement, features: readonly Feature[] = [])
     console.error(error);
     const message = error instanceof Error && error.message ? error.message : String(error);
     root.replaceChildren(`Orveli failed to start: ${message}`);
+    // The page holds nothing to ask about any more: a close request closes the window.
+    delete window.__orveliCloseWaiting;
+    delete window.__orveliCloseRequest;
     return null;
   }
 }

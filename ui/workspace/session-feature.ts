@@ -48,6 +48,7 @@ export function attachSessions(store: SessionStoreClient = new SessionStoreClien
     if (restore && kept) {
       const first = app.docs[0];
       const replaceFirst = isUntouchedFirstDoc(app, first);
+      const onlyNew = app.docs.length === 1 && first?.drive === undefined;
       const outcome = await restoreSessions(app, store, loaded);
       // Text typed into the first document while the kept tabs were read keeps it.
       const stillUntouched = replaceFirst && !first.dirty && first.drive === undefined && first.editor.length === 0;
@@ -56,6 +57,10 @@ export function attachSessions(store: SessionStoreClient = new SessionStoreClien
         app.lastSaved.delete(first.id);
         first.editor.dispose();
         app.renderTabs();
+      } else if (onlyNew && first.dirty && app.docs.includes(first)) {
+        // The user is typing there (from the page's first frame on): the kept tabs come back
+        // behind it, and the keys go on where they went.
+        app.activate(first);
       }
       for (const [doc, time] of outcome.seen) current.markSeen(doc, time);
       lost = outcome.lost;
